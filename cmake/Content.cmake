@@ -19,6 +19,10 @@ endfunction()
 # game_data target. Each member is stored under its file name.
 function(kwimp_pack_archive)
   cmake_parse_arguments(ARG "" "NAME" "MEMBERS" ${ARGN})
+  if(NOT ARG_MEMBERS)
+    message(STATUS "Archive ${ARG_NAME}.vxa has no members yet; not packed")
+    return()
+  endif()
   set(out "${KWIMP_GAME_DIR}/data/${ARG_NAME}.vxa")
   add_custom_command(
     OUTPUT "${out}"

@@ -1,0 +1,71 @@
+// resources.h - the resource archives, sound and music tables, configuration.
+//
+// Every picture, level, effect and tune is a member of one of seven VXA
+// archives in ./data. The archives are opened once at start-up and their
+// directories kept in memory; a member is handed out as a freshly malloc'd
+// buffer of its inflated bytes, which the caller frees with free().
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "defines.h"
+
+namespace kw {
+
+// ---- VXA archive format -----------------------------------------------------
+// Header: "VXA" and one byte holding the member count minus one. Then one
+// 44-byte directory record per member (name[32], offset, size, packedSize,
+// little-endian), then the members as zlib streams wherever the records say.
+constexpr int vxaHeaderSize = 4;
+constexpr int vxaRecordSize = 44;
+constexpr int vxaNameSize = 32;          // including the terminating NUL
+constexpr int vxaMaxMembers = 256;
+constexpr std::uint32_t vxaMaxMemberSize = 64u << 20;  // refuse anything larger
+
+struct VxaEntry {
+    char name[vxaNameSize];   // always NUL-terminated
+    std::uint32_t offset;     // file position of the stored bytes
+    std::uint32_t size;       // inflated length
+    std::uint32_t packedSize; // stored length
+};
+
+// Format layer, on any file open for binary reading. Used by the archive
+// table below, the vxa tool and the tests.
+//   readVxaCount:   reads the header at the current position; the member count
+//                   1..256, or 0 when the bytes are short or not "VXA".
+//   readVxaEntries: reads count records; false on a short read.
+//   readVxaMember:  the member inflated into a new malloc'd buffer of exactly
+//                   e.size bytes (caller frees), its length in *length; null
+//                   when it is too large, lies outside the file, cannot be read
+//                   in full or does not inflate to exactly e.size bytes.
+int readVxaCount(std::FILE* f);
+bool readVxaEntries(std::FILE* f, VxaEntry* out, int count);
+unsigned char* readVxaMember(std::FILE* f, const VxaEntry& e, std::int32_t* length);
+
+// ---- the archive table ------------------------------------------------------
+extern const std::array<const char*, ARCHIVE_COUNT> archives;  // "gfx", "maps", ...
+extern const char* vxaFolder;  // folder of the archives, "./data"
+extern std::array<std::FILE*, ARCHIVE_COUNT> vxa_file;
+extern std::array<int, ARCHIVE_COUNT> vxa_count;
+extern std::array<std::unique_ptr<VxaEntry[]>, ARCHIVE_COUNT> vxa_header;
+
+void openArchives();   // opens all seven archives and loads their directories
+void closeArchives();  // closes the files and frees the directories
+int openID(int archive);         // opens the archive's file if not open; 0 when open
+int loadVXAHeader(int archive);  // 0 when the directory is (now) loaded, 1 on failure
+// Member <base>.<ext> of an archive, inflated into a malloc'd buffer that the
+// caller frees; its length is stored in *length. Null when it cannot be delivered.
+unsigned char* loadVXAFile(int archive, const char* base, const char* ext, std::int32_t* length);
+
+// ---- sound and music tables -------------------------------------------------
+constexpr int sfxCount = 13;
+constexpr int musicCount = 19;
+constexpr int jingleTrack = 18;
+extern const std::array<const char*, sfxCount> snd_name;           // effect stems in sound.vxa
+extern const std::array<const char*, musicCount> musix;            // track stems in music.vxa
+extern const std::array<const char*, musicCount - 1> musix_titles; // sound-check titles
+
+}  // namespace kw

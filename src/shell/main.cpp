@@ -1,0 +1,2 @@
+// main.cpp - the entry point of KWIMP.
+int main() { return 0; }
