@@ -61,17 +61,26 @@ bool readVxaEntries(std::FILE* f, VxaEntry* out, int count) {
     return true;
 }
 
+// Length of the open file, or -1 when it cannot be told.
+static long fileLength(std::FILE* f) {
+    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+    return std::ftell(f);
+}
+
 unsigned char* readVxaMember(std::FILE* f, const VxaEntry& e, std::int32_t* length) {
     if (e.size > vxaMaxMemberSize || e.packedSize > vxaMaxMemberSize) return nullptr;
+    const long end = fileLength(f);
+    if (end < 0 || static_cast<std::uint64_t>(e.offset) + e.packedSize > static_cast<std::uint64_t>(end))
+        return nullptr;  // the stored bytes lie outside the file
     if (std::fseek(f, static_cast<long>(e.offset), SEEK_SET) != 0) return nullptr;
 
     // Both buffers get at least one byte so that malloc(0) never decides.
     std::unique_ptr<unsigned char, decltype(&std::free)> packed(
         static_cast<unsigned char*>(std::malloc(e.packedSize ? e.packedSize : 1)), &std::free);
+    if (!packed || std::fread(packed.get(), 1, e.packedSize, f) != e.packedSize) return nullptr;
     std::unique_ptr<unsigned char, decltype(&std::free)> unpacked(
         static_cast<unsigned char*>(std::malloc(e.size ? e.size : 1)), &std::free);
-    if (!packed || !unpacked) return nullptr;
-    if (std::fread(packed.get(), 1, e.packedSize, f) != e.packedSize) return nullptr;
+    if (!unpacked) return nullptr;
 
     uLongf produced = e.size;
     if (uncompress(unpacked.get(), &produced, packed.get(), e.packedSize) != Z_OK) return nullptr;
