@@ -192,8 +192,8 @@ std::vector<double> decimate(const std::vector<double>& in) {
     return out;
 }
 
-void blockDc(std::vector<double>& s) {
-    const double pole = 1.0 - 2.0 * kPi * kDcBlockHz / kOutputRate;
+void blockDc(std::vector<double>& s, double rate) {
+    const double pole = 1.0 - 2.0 * kPi * kDcBlockHz / rate;
     double prevIn = 0.0, prevOut = 0.0;
     for (double& x : s) {
         const double y = x - prevIn + pole * prevOut;
@@ -238,11 +238,14 @@ void putLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
 }  // namespace
 
 std::vector<std::int16_t> synthesise(const Recipe& recipe) {
-    std::vector<double> s = decimate(renderVoice(recipe));
-    blockDc(s);
-    scalePeakTo(s, 1.0);
-    softClip(s, recipe.drive);
-    blockDc(s);  // clipping a lopsided pulse shifts its centre
+    // Clip at the internal rate so the harmonics the clipper adds are
+    // filtered out by the decimation instead of folding back.
+    std::vector<double> voice = renderVoice(recipe);
+    blockDc(voice, kInternalRate);
+    scalePeakTo(voice, 1.0);
+    softClip(voice, recipe.drive);
+    std::vector<double> s = decimate(voice);
+    blockDc(s, kOutputRate);  // clipping a lopsided pulse shifts its centre
     fadeEnds(s);
     scalePeakTo(s, std::pow(10.0, recipe.volume / 20.0));
 
