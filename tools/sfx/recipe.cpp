@@ -65,6 +65,14 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+// Recipe text echoed in a message: quoted, printable, and not too long.
+std::string quoted(std::string_view text) {
+    constexpr size_t maxShown = 40;
+    std::string out = "'";
+    for (char c : text.substr(0, maxShown)) out += (c >= ' ' && c <= '~') ? c : '?';
+    return out + (text.size() > maxShown ? "...'" : "'");
+}
+
 bool parseNumber(std::string_view text, double& out) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     const char* end = text.data() + text.size();
@@ -97,14 +105,14 @@ std::string applyKey(Recipe& r, std::string_view key, std::string_view value) {
                 return {};
             }
         }
-        return "unknown wave '" + std::string(value) + "' (use " + waveList() + ")";
+        return "unknown wave " + quoted(value) + " (use " + waveList() + ")";
     }
     for (const NumericKey& k : numericKeys) {
         if (k.name != key) continue;
         double v = 0.0;
-        if (!parseNumber(value, v)) return "'" + std::string(key) + "' needs a number, not '" + std::string(value) + "'";
+        if (!parseNumber(value, v)) return quoted(key) + " needs a number, not " + quoted(value);
         if (v < k.lo || v > k.hi) {
-            return "'" + std::string(key) + "' = " + std::string(value) + " is outside " + formatRange(k.lo, k.hi);
+            return quoted(key) + " = " + std::string(value) + " is outside " + formatRange(k.lo, k.hi);
         }
         if (k.field == nullptr) {
             if (v != std::floor(v)) return "'seed' needs a whole number";
@@ -114,7 +122,7 @@ std::string applyKey(Recipe& r, std::string_view key, std::string_view value) {
         }
         return {};
     }
-    return "unknown key '" + std::string(key) + "'";
+    return "unknown key " + quoted(key);
 }
 
 }  // namespace
@@ -136,13 +144,13 @@ std::optional<Recipe> parseRecipe(const std::string& text, ParseError& error) {
         if (line.empty()) continue;
         const size_t eq = line.find('=');
         if (eq == std::string_view::npos) {
-            error = {lineNumber, "expected 'key = value', got '" + std::string(line) + "'"};
+            error = {lineNumber, "expected 'key = value', got " + quoted(line)};
             return std::nullopt;
         }
         const std::string_view key = trim(line.substr(0, eq));
         const std::string_view value = trim(line.substr(eq + 1));
         if (key.empty() || value.empty()) {
-            error = {lineNumber, "expected 'key = value', got '" + std::string(line) + "'"};
+            error = {lineNumber, "expected 'key = value', got " + quoted(line)};
             return std::nullopt;
         }
         if (std::string message = applyKey(recipe, key, value); !message.empty()) {
@@ -154,7 +162,7 @@ std::optional<Recipe> parseRecipe(const std::string& text, ParseError& error) {
             if (numericKeys[i].name == key) slot = i;
         }
         if (seen[slot]) {
-            error = {lineNumber, "'" + std::string(key) + "' is set twice"};
+            error = {lineNumber, quoted(key) + " is set twice"};
             return std::nullopt;
         }
         seen[slot] = true;
