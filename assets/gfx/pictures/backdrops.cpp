@@ -16,21 +16,30 @@ namespace pictures {
 
 namespace {
 
-// A ridge: base row, height in pixels and its noise; top(x) is its first row.
+// A ridge: base row, height in pixels and its noise; top(x) is its first
+// row. The noise is stretched to use the full height; `sharp` folds it so
+// its crests become pointed peaks.
 struct Ridge {
     PeriodicNoise noise;
     int base;
     int amplitude;
-    int top(int x) const { return base - static_cast<int>(std::lround(noise.at(x) * amplitude)); }
+    bool sharp = false;
+    int top(int x) const {
+        double v = std::clamp((noise.at(x) - 0.25) / 0.5, 0.0, 1.0);
+        if (sharp) v = 1.0 - std::abs(2.0 * v - 1.0);
+        return base - static_cast<int>(std::lround(v * amplitude));
+    }
 };
 
-// Fills everything below the ridge. `mist` rows at the ridge's foot are
-// dithered towards mistColour, so nearer layers stand out from farther ones.
-void fillRidge(Canvas& c, const Ridge& r, content::Rgb colour, content::Rgb mistColour, int mistRows) {
+// Fills everything below the ridge with `colour` dithered `tint` of the way
+// towards mistColour; over `mistRows` rows at the ridge's foot the mix
+// thickens, so nearer layers stand out from farther ones.
+void fillRidge(Canvas& c, const Ridge& r, content::Rgb colour, content::Rgb mistColour, int mistRows,
+               double tint = 0) {
     for (int x = 0; x < c.width(); ++x)
         for (int y = std::max(0, r.top(x)); y < c.height(); ++y) {
             const double t = mistRows > 0 ? std::clamp((y - (r.base - mistRows / 2)) / double(mistRows), 0.0, 1.0) : 0;
-            c.plot(x, y, dither(x, y, colour, mistColour, t * 0.75));
+            c.plot(x, y, dither(x, y, colour, mistColour, tint + (0.75 - tint) * t));
         }
 }
 
@@ -122,21 +131,21 @@ Image drawClassicBackdrop(const Font&) {
 Image drawDeluxeBackdrop(const Font&) {
     constexpr int width = 640, height = 160;
     Canvas c(width, height, c32::black, true);
-    verticalGradient(c, 16, 120, {c32::black, c32::black, c32::ink, c32::navy, c32::plum});
+    verticalGradient(c, 16, 116, {c32::black, c32::black, c32::ink, c32::plum, c32::purple});
     stars(c, 0xD31Au, 90, 4, 70, c32::ice, c32::mauve);
     stars(c, 0xD31Bu, 40, 4, 40, c32::steel, c32::slate);
 
-    const Ridge peaks{PeriodicNoise(width, 6, 5, 0x4004u), 96, 62};
-    const Ridge far{PeriodicNoise(width, 8, 4, 0x5005u), 112, 36};
-    const Ridge mid{PeriodicNoise(width, 7, 3, 0x6006u), 132, 24};
+    const Ridge peaks{PeriodicNoise(width, 5, 5, 0x4004u), 100, 62, true};
+    const Ridge far{PeriodicNoise(width, 8, 4, 0x5005u), 116, 34};
+    const Ridge mid{PeriodicNoise(width, 7, 3, 0x6006u), 134, 22};
     const Ridge near{PeriodicNoise(width, 12, 3, 0x7007u), 150, 12};
 
     fillRidge(c, peaks, c32::navy, c32::purple, 30);
-    rimLight(c, peaks, c32::mauve, 4, 0.7);
-    rimLight(c, peaks, c32::steel, 1, 0.5);
-    fillRidge(c, far, c32::slate, c32::navy, 24);
-    rimLight(c, far, c32::grey, 2, 0.6);
-    fillRidge(c, mid, c32::pine, c32::slate, 20);
+    rimLight(c, peaks, c32::mauve, 5, 0.8);
+    rimLight(c, peaks, c32::steel, 2, 0.6);
+    fillRidge(c, far, c32::plum, c32::navy, 26, 0.35);
+    rimLight(c, far, c32::purple, 2, 0.6);
+    fillRidge(c, mid, c32::pine, c32::ink, 0, 0.3);
     rimLight(c, mid, c32::moss, 2, 0.5);
 
     Rng rng(0xB0B0u);

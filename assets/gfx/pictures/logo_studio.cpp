@@ -82,8 +82,9 @@ Image drawLogo(const Font& font) {
     Canvas c(width, height);
     // crescent moon: a disc with a second, offset disc cut away
     Canvas moon(30, 30);
-    fillCircle(moon, 14, 14, 12, c32::peach);
-    fillCircle(moon, 12, 12, 10, c32::white);
+    fillCircle(moon, 14, 14, 12, c32::steel);
+    fillCircle(moon, 13, 13, 11, c32::ice);
+    fillCircle(moon, 11, 11, 8, c32::white);
     fillCircle(moon, 20, 9, 11, content::kMagenta);
     outline(moon.img, c32::ink, true);
     c.img.blit(moon.img, width - 34, 0);
@@ -138,12 +139,12 @@ Image drawStudioGuru(const Font&) {
     outline(figure.img, c32::ink, true);
 
     Canvas shadow(width, height);  // it floats: a dim shadow well below
-    fillEllipse(shadow, cx, 83, 22, 2, c32::navy);
+    fillEllipse(shadow, cx, 85, 22, 2, c32::navy);
 
     glow.img.blit(shadow.img, 0, 0);
-    glow.img.blit(figure.img, 0, 0);
+    glow.img.blit(figure.img, 0, 3);  // a little lower, to leave room for the voxel
     Canvas cube(16, 16);
-    voxel(cube, 1, 1, 6, c32::cyan, c32::sky, c32::blue);
+    voxel(cube, 1, 1, 5, c32::cyan, c32::sky, c32::blue);
     outline(cube.img, c32::ink, false);
     glow.img.blit(cube.img, cx - 8, 0);
     return glow.img;

@@ -12,12 +12,12 @@ namespace {
 struct Crater {
     int x, y, r;
 };
-constexpr Crater kCraters[] = {{18, 17, 4}, {29, 26, 5}, {20, 31, 3}, {31, 15, 2}, {14, 25, 2}, {26, 36, 2}};
+constexpr Crater kCraters[] = {{17, 17, 3}, {29, 27, 4}, {21, 31, 2}, {31, 16, 1}, {13, 26, 1}};
 }  // namespace
 
-// A full moon lit from the upper left: four shades of pale stone, dithered
-// along the terminator, a few craters with a lit lower rim, and a faint
-// navy halo that melts into the black sky.
+// A full moon lit from the upper left: four shades of cool moonlight,
+// dithered between shades, a few shallow craters with a lit lower rim, and
+// a faint navy halo that melts into the black sky.
 Image drawMoon(const Font&) {
     constexpr int size = 48, centre = 24, radius = 18;
     Canvas c(size, size);
@@ -27,7 +27,7 @@ Image drawMoon(const Font&) {
             const double d = std::sqrt(dx * dx + dy * dy);
             if (d > radius + 0.5 && d <= radius + 4.5) {  // halo, sparser outwards
                 const double t = (radius + 4.5 - d) / 4.0;
-                if (ditherPick(x, y, t * 0.55)) c.plot(x, y, c16::navy);
+                if (ditherPick(x, y, t * 0.55)) c.plot(x, y, c32::navy);
                 continue;
             }
             if (d > radius + 0.5) continue;
@@ -35,17 +35,17 @@ Image drawMoon(const Font&) {
             const double nz = std::sqrt(std::max(0.0, 1.0 - (d / (radius + 0.5)) * (d / (radius + 0.5))));
             const double light = (-dx * 0.55 - dy * 0.6) / (radius + 0.5) + nz * 0.6;
             const double shade = std::clamp((light + 0.2) / 1.1, 0.0, 1.0) * 3.0;
-            const content::Rgb tones[] = {c16::steel, c16::skin, c16::white, c16::white};
+            const content::Rgb tones[] = {c32::mauve, c32::steel, c32::ice, c32::white};
             const int i = std::min(static_cast<int>(shade), 2);
             c.plot(x, y, dither(x, y, tones[i], tones[i + 1], shade - i));
         }
     for (const Crater& k : kCraters) {
-        fillCircle(c, k.x, k.y, k.r, c16::steel);
-        fillCircle(c, k.x - 1, k.y - 1, std::max(0, k.r - 1), c16::olive);
+        fillCircle(c, k.x, k.y, k.r, c32::steel);
+        fillCircle(c, k.x - 1, k.y - 1, std::max(0, k.r - 1), c32::mauve);
         for (int a = 20; a <= 110; a += 6) {  // lit rim on the side facing away from the light
             const double rad = a * 3.14159265 / 180.0;
             c.plot(k.x + static_cast<int>(std::lround(std::cos(rad) * k.r)),
-                   k.y + static_cast<int>(std::lround(std::sin(rad) * k.r)), c16::white);
+                   k.y + static_cast<int>(std::lround(std::sin(rad) * k.r)), c32::white);
         }
     }
     return c.img;
@@ -55,10 +55,9 @@ Image drawMoon(const Font&) {
 // pointing at the flag above.
 Image drawCursor(const Font&) {
     Canvas c(16, 8);
-    fillPolygon(c, {{7, 1}, {8, 1}, {12, 5}, {3, 5}}, c16::yellow);
-    fillRect(c, 6, 5, 4, 2, c16::yellow);
-    gradientFill(c.img, 1, 6, {hex(0xFFF8A0), c16::yellow, c16::amber});
-    outline(c.img, c16::ink, true);
+    fillPolygon(c, {{7, 1}, {8, 1}, {13, 6}, {2, 6}}, c32::yellow);
+    gradientFill(c.img, 1, 6, {c32::white, c32::yellow, c32::orange});
+    outline(c.img, c32::ink, true);
     return c.img;
 }
 
