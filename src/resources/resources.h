@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <SDL_mixer.h>
+
 #include "defines.h"
 
 namespace kw {
@@ -67,5 +69,34 @@ constexpr int jingleTrack = 18;
 extern const std::array<const char*, sfxCount> snd_name;           // effect stems in sound.vxa
 extern const std::array<const char*, musicCount> musix;            // track stems in music.vxa
 extern const std::array<const char*, musicCount - 1> musix_titles; // sound-check titles
+
+extern int _mus_volume_100_;  // music volume setting, 0..100
+extern int _sfx_volume_100_;  // effect volume setting, 0..100
+extern int _mus_volume_;      // mixer music volume, 0..128
+extern int _sfx_volume_;      // mixer effect volume, 0..128
+extern int curMusic;          // the sound check's track, 0..16
+
+// Mixer volume of a 0..100 setting: setting * 128 / 100, rounded down.
+constexpr int mixerVolume(int setting) { return setting * 128 / 100; }
+void applyVolumes();  // derives both mixer volumes and hands them to the mixer
+
+void loadSFX();                  // decodes the 13 effects; ends the program when one is missing
+void playSFX(int effect);        // plays once on the first free channel
+void freeSFX(int effect);        // releases one effect (harmless when never loaded)
+Mix_Music* loadMusic(int track); // the decoded track (caller stops it), or null
+void stopMusic(Mix_Music* music);  // halts and frees; null does nothing
+const char* getMusicTitle(int track);
+
+// ---- configuration (config.cpp) ---------------------------------------------
+extern const char* configFolder;  // folder of the program's own files, or null
+// Path of one of the program's own files, in a buffer shared by all callers.
+const char* filename(const char* folder, const char* name, const char* extension);
+void getConfigFolder();
+int keyID(int code, int fallback);
+void loadConfig();
+void dumpConfig();
+// Reads a whole file into a new malloc'd buffer (caller frees), its length in
+// *size; null when it cannot be opened or read, or is empty.
+unsigned char* loadBINFile(const char* path, std::int32_t* size);
 
 }  // namespace kw

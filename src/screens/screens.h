@@ -133,6 +133,10 @@ int guruInit();
 int guruShutdown();
 int guruUpdate();
 int guruRender(SDL_Surface* destination);
+// The opening screen's motion tables (1024 cos and sin of 2 pi i / 512) and logo x.
+const std::array<int, 512>& guruCosTable();
+const std::array<int, 512>& guruSinTable();
+int guruLogoX();
 int languageInit();
 int languageShutdown();
 int languageUpdate();

@@ -49,3 +49,11 @@ struct LevelReport {
 LevelReport checkLevel(const std::uint8_t* data, std::size_t size, int moonWidth);
 
 }  // namespace kw
+
+namespace kw {
+// ---- the map and the view (level.cpp) ----------------------------------------
+extern int step;  // map x of the view's left edge; never decreases in an attempt
+extern int* mapData;  // mapLength x 12 cells, column-major; null before the first level
+extern int mapLength; // columns of the map
+void freeMap();       // releases the map (harmless when there is none)
+}  // namespace kw

@@ -1,0 +1,367 @@
+// record.cpp - recorded runs: everything from outside that steers the program.
+//
+// While recording, every answer the program takes from outside is written
+// down in the order it is taken: the input events of each poll, the frames
+// that pacing skipped, whether music still played where that decides what
+// happens, and clock values used as seeds. A replay hands the same answers
+// back, so the program takes the same path frame for frame. The file format
+// is described in docs/recordings.md.
+#include <SDL_mixer.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gfx/gfx.h"
+#include "shell/shell.h"
+
+namespace kw {
+
+RunMode runMode = RunMode::live;
+
+namespace {
+
+constexpr const char* magicLine = "KWIMP RECORDING";
+constexpr int formatVersion = 1;
+// Polls a replay keeps answering with a quit request after its recording
+// ended, before it gives up on a program that will not stop.
+constexpr long pollsAfterEnd = 36000;
+
+// ---- recording ----
+std::FILE* out = nullptr;
+std::uint64_t outHash = 1469598103934665603ull;  // FNV-1a over every byte before the END line
+
+// ---- replay ----
+struct PollRecord {
+    long poll;
+    size_t first, count;  // a range of events
+};
+std::vector<PollRecord> polls;
+std::vector<SDL_Event> events;
+std::vector<long> skips;
+std::vector<int> musicAnswers;
+std::vector<Uint32> seeds;
+long recordedPolls = 0, recordedFrames = 0;
+size_t pollCursor = 0, skipCursor = 0, musicCursor = 0, seedCursor = 0;
+size_t eventCursor = 0, eventEnd = 0;
+bool endQuitPending = false;
+
+long pollCount = 0;  // polls since start-up
+std::chrono::steady_clock::time_point demoStart;
+
+std::uint64_t fnv(std::uint64_t h, const char* data, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
+    return h;
+}
+
+void writeLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void writeLine(const char* fmt, ...) {
+    if (!out) return;
+    char line[512];
+    va_list args;
+    va_start(args, fmt);
+    const int n = std::vsnprintf(line, sizeof line, fmt, args);
+    va_end(args);
+    if (n <= 0) return;
+    const size_t len = static_cast<size_t>(n) < sizeof line ? static_cast<size_t>(n) : sizeof line - 1;
+    outHash = fnv(outHash, line, len);
+    std::fwrite(line, 1, len, out);
+}
+
+// One event as text, or an empty string for events the game ignores.
+int formatEvent(const SDL_Event& e, char* buf, size_t size) {
+    switch (e.type) {
+    case SDL_KEYDOWN: return std::snprintf(buf, size, " kd %d", static_cast<int>(e.key.keysym.sym));
+    case SDL_KEYUP: return std::snprintf(buf, size, " ku %d", static_cast<int>(e.key.keysym.sym));
+    case SDL_MOUSEBUTTONDOWN: return std::snprintf(buf, size, " mb %d %d %d", e.button.button, e.button.x, e.button.y);
+    case SDL_JOYAXISMOTION: return std::snprintf(buf, size, " ja %d %d", e.jaxis.axis, e.jaxis.value);
+    case SDL_JOYHATMOTION: return std::snprintf(buf, size, " jh %d", e.jhat.value);
+    case SDL_JOYBUTTONDOWN: return std::snprintf(buf, size, " jd %d", e.jbutton.button);
+    case SDL_JOYBUTTONUP: return std::snprintf(buf, size, " ju %d", e.jbutton.button);
+    case SDL_QUIT: return std::snprintf(buf, size, " q");
+    default: return 0;
+    }
+}
+
+// Parses one event from text at p; advances p. False on a malformed event.
+bool parseEvent(const char*& p, SDL_Event& e) {
+    char kind[3] = {};
+    int a = 0, b = 0, c = 0, used = 0;
+    if (std::sscanf(p, " %2s%n", kind, &used) != 1) return false;
+    p += used;
+    e = SDL_Event{};
+    const auto numbers = [&](int count) {
+        int got = 0;
+        switch (count) {
+        case 1: got = std::sscanf(p, " %d%n", &a, &used); break;
+        case 2: got = std::sscanf(p, " %d %d%n", &a, &b, &used); break;
+        case 3: got = std::sscanf(p, " %d %d %d%n", &a, &b, &c, &used); break;
+        default: break;
+        }
+        if (got != count) return false;
+        p += used;
+        return true;
+    };
+    const std::string k = kind;
+    if (k == "q") {
+        e.type = SDL_QUIT;
+        return true;
+    }
+    if (k == "kd" || k == "ku") {
+        if (!numbers(1) || a < 0 || a > 0xFFFF) return false;
+        e.type = k == "kd" ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = static_cast<SDLKey>(a);
+        return true;
+    }
+    if (k == "mb") {
+        if (!numbers(3) || a < 0 || a > 255 || b < -32768 || b > 65535 || c < -32768 || c > 65535) return false;
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = static_cast<Uint8>(a);
+        e.button.x = static_cast<Uint16>(b);
+        e.button.y = static_cast<Uint16>(c);
+        return true;
+    }
+    if (k == "ja") {
+        if (!numbers(2) || a < 0 || a > 255 || b < -32768 || b > 32767) return false;
+        e.type = SDL_JOYAXISMOTION;
+        e.jaxis.axis = static_cast<Uint8>(a);
+        e.jaxis.value = static_cast<Sint16>(b);
+        return true;
+    }
+    if (k == "jh") {
+        if (!numbers(1) || a < 0 || a > 15) return false;
+        e.type = SDL_JOYHATMOTION;
+        e.jhat.value = static_cast<Uint8>(a);
+        return true;
+    }
+    if (k == "jd" || k == "ju") {
+        if (!numbers(1) || a < 0 || a > 255) return false;
+        e.type = k == "jd" ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+        e.jbutton.button = static_cast<Uint8>(a);
+        return true;
+    }
+    return false;
+}
+
+bool fail(char* reason, int size, const char* fmt, const char* detail = "", long line = 0) {
+    std::snprintf(reason, static_cast<size_t>(size), fmt, detail, line);
+    return false;
+}
+
+bool parseLine(const char* line, long number, RecordOptions& options, bool& ended, std::uint64_t hashSoFar,
+               char* reason, int size) {
+    long a = 0, b = 0;
+    unsigned long long h = 0;
+    int used = 0;
+    if (std::sscanf(line, "test %ld", &a) == 1) {
+        options.test = a != 0;
+        return true;
+    }
+    if (std::sscanf(line, "P %ld%n", &a, &used) == 1) {
+        if (a < 0 || (!polls.empty() && a <= polls.back().poll)) return fail(reason, size, "%sline %ld: polls out of order", "", number);
+        PollRecord r{a, events.size(), 0};
+        const char* p = line + used;
+        while (*p && *p != '\n') {
+            SDL_Event e;
+            if (!parseEvent(p, e)) return fail(reason, size, "%sline %ld: malformed event", "", number);
+            events.push_back(e);
+            ++r.count;
+            while (*p == ' ') ++p;
+        }
+        polls.push_back(r);
+        return true;
+    }
+    if (std::sscanf(line, "S %ld", &a) == 1) {
+        if (a < 1 || (!skips.empty() && a <= skips.back())) return fail(reason, size, "%sline %ld: skipped frames out of order", "", number);
+        skips.push_back(a);
+        return true;
+    }
+    if (std::sscanf(line, "M %ld", &a) == 1 && (a == 0 || a == 1)) {
+        musicAnswers.push_back(static_cast<int>(a));
+        return true;
+    }
+    if (std::sscanf(line, "T %ld", &a) == 1 && a >= 0 && a <= 0xFFFFFFFFl) {
+        seeds.push_back(static_cast<Uint32>(a));
+        return true;
+    }
+    if (std::sscanf(line, "END %ld %ld %llx", &a, &b, &h) == 3) {
+        if (h != hashSoFar) return fail(reason, size, "%sthe recording is damaged (its checksum does not match)");
+        recordedPolls = a;
+        recordedFrames = b;
+        ended = true;
+        return true;
+    }
+    return fail(reason, size, "%sline %ld: not a recording line", "", number);
+}
+
+void clearReplay() {
+    polls.clear();
+    events.clear();
+    skips.clear();
+    musicAnswers.clear();
+    seeds.clear();
+    pollCursor = skipCursor = musicCursor = seedCursor = eventCursor = eventEnd = 0;
+    recordedPolls = recordedFrames = 0;
+}
+
+bool replaying() { return runMode == RunMode::replay || runMode == RunMode::timedemo; }
+
+}  // namespace
+
+bool startRecording(const char* path, const RecordOptions& options) {
+    out = std::fopen(path, "wb");
+    if (!out) {
+        std::fprintf(stderr, "kwimp: cannot create recording %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    runMode = RunMode::record;
+    writeLine("%s %d\n", magicLine, formatVersion);
+    writeLine("test %d\n", options.test);
+    std::atexit(finishRecording);
+    return true;
+}
+
+bool loadRecording(const char* path, RunMode mode, RecordOptions& options, char* reason, int reasonSize) {
+    clearReplay();
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return fail(reason, reasonSize, "cannot open recording %s", path);
+    char line[8192];
+    std::uint64_t hash = 1469598103934665603ull;
+    long number = 0;
+    bool ended = false, ok = true;
+    while (ok && !ended && std::fgets(line, sizeof line, f)) {
+        ++number;
+        const size_t len = std::strlen(line);
+        if (len == 0 || line[len - 1] != '\n') {
+            ok = fail(reason, reasonSize, "%sline %ld is cut short or too long", "", number);
+            break;
+        }
+        if (number == 1) {
+            int version = 0;
+            if (std::sscanf(line, "KWIMP RECORDING %d", &version) != 1) ok = fail(reason, reasonSize, "%s is not a KWIMP recording", path);
+            else if (version != formatVersion) ok = fail(reason, reasonSize, "%sunsupported recording version %ld", "", version);
+        } else {
+            ok = parseLine(line, number, options, ended, hash, reason, reasonSize);
+        }
+        hash = fnv(hash, line, len);
+    }
+    const bool trailing = ended && std::fgetc(f) != EOF;
+    std::fclose(f);
+    if (!ok) return false;
+    if (!ended) return fail(reason, reasonSize, "%sthe recording is cut short (it has no END line)");
+    if (trailing) return fail(reason, reasonSize, "%sthe recording has data after its END line");
+    runMode = mode;
+    demoStart = std::chrono::steady_clock::now();
+    std::atexit(finishRecording);
+    return true;
+}
+
+void finishRecording() {
+    if (runMode == RunMode::record && out) {
+        char line[128];
+        const int n = std::snprintf(line, sizeof line, "END %ld %ld %016" PRIx64 "\n", pollCount, framesPaced, outHash);
+        std::fwrite(line, 1, static_cast<size_t>(n), out);
+        std::fclose(out);
+        out = nullptr;
+    } else if (runMode == RunMode::timedemo) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - demoStart).count();
+        std::printf("%ld frames in %.2f seconds: %.1f frames per second\n", framesPaced, seconds,
+                    seconds > 0 ? static_cast<double>(framesPaced) / seconds : 0.0);
+        std::fflush(stdout);
+        runMode = RunMode::live;
+    }
+}
+
+void beginPoll() {
+    ++pollCount;
+    if (!replaying()) return;
+    SDL_PumpEvents();  // keep the window alive; its own events are not ours to use
+    SDL_Event ignored;
+    while (SDL_PollEvent(&ignored)) {
+    }
+    eventCursor = eventEnd = 0;
+    endQuitPending = false;
+    while (pollCursor < polls.size() && polls[pollCursor].poll < pollCount) ++pollCursor;
+    if (pollCursor < polls.size() && polls[pollCursor].poll == pollCount) {
+        eventCursor = polls[pollCursor].first;
+        eventEnd = eventCursor + polls[pollCursor].count;
+    } else if (pollCount > recordedPolls) {
+        if (pollCount > recordedPolls + pollsAfterEnd) error("Replay", "the recording has ended but the program goes on");
+        endQuitPending = true;
+    }
+}
+
+bool nextEvent(SDL_Event* event) {
+    if (replaying()) {
+        if (eventCursor < eventEnd) {
+            *event = events[eventCursor++];
+            return true;
+        }
+        if (endQuitPending) {
+            endQuitPending = false;
+            *event = SDL_Event{};
+            event->type = SDL_QUIT;
+            return true;
+        }
+        return false;
+    }
+    if (!SDL_PollEvent(event)) return false;
+    if (event->type == SDL_MOUSEBUTTONDOWN && fscreen) {  // work-surface coordinates
+        event->button.x = static_cast<Uint16>(event->button.x / 2);
+        event->button.y = static_cast<Uint16>(event->button.y / 2);
+    }
+    if (runMode == RunMode::record) {
+        char text[64];
+        if (formatEvent(*event, text, sizeof text) > 0) writeLine("P %ld%s\n", pollCount, text);
+    }
+    return true;
+}
+
+int recordedSkip(int live) {
+    if (runMode == RunMode::record) {
+        if (live) writeLine("S %ld\n", framesPaced);
+        return live;
+    }
+    if (!replaying()) return live;
+    while (skipCursor < skips.size() && skips[skipCursor] < framesPaced) ++skipCursor;
+    return skipCursor < skips.size() && skips[skipCursor] == framesPaced ? 1 : 0;
+}
+
+int musicPlaying() {
+    if (replaying()) return musicCursor < musicAnswers.size() ? musicAnswers[musicCursor++] : 0;
+    const int playing = Mix_PlayingMusic() ? 1 : 0;
+    if (runMode == RunMode::record) writeLine("M %d\n", playing);
+    return playing;
+}
+
+Uint32 seedFromClock() {
+    if (replaying()) return seedCursor < seeds.size() ? seeds[seedCursor++] : 0;
+    const Uint32 t = SDL_GetTicks();
+    if (runMode == RunMode::record) writeLine("T %" PRIu32 "\n", t);
+    return t;
+}
+
+void pauseFor(Uint32 ms) {
+    if (runMode != RunMode::timedemo) SDL_Delay(ms);
+}
+
+bool devicesIdle() {
+    if (replaying()) return true;
+    SDL_PumpEvents();
+    int numKeys = 0;
+    const Uint8* keys = SDL_GetKeyState(&numKeys);
+    int held = 0;
+    for (int k = 0; k < numKeys; ++k)
+        if (k != SDLK_NUMLOCK && k != SDLK_CAPSLOCK && k != SDLK_SCROLLOCK) held += keys[k];
+    if (joystick)
+        for (int b = 0; b < SDL_JoystickNumButtons(joystick); ++b) held += SDL_JoystickGetButton(joystick, b);
+    return held == 0;
+}
+
+}  // namespace kw

@@ -1,0 +1,124 @@
+// shell.h - start-up and shutdown, frame pacing, input, and recorded runs.
+//
+// The game counts frames, never milliseconds: pacing holds the loop at 60
+// frames per second (three frames per 50 ms) and decides when a late frame
+// is computed but not drawn. Input is polled once per frame, at its end, and
+// turned into held and released control bits. Every answer from outside that
+// steers the program (input events, frame skips, whether music still plays,
+// a clock value used as a seed) passes through the recorder, so that a
+// recorded run replays exactly.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "defines.h"
+
+namespace kw {
+
+// ---- frame pacing (fpshelper.cpp) -------------------------------------------
+extern int fpsCurTick;  // tick at the end of the previous frame
+extern int fpsGrpTick;  // tick at the end of the previous frame group
+extern int cntFrames;   // position in the frame group: 0, 1 or 2
+extern int fpsSum;      // lateness carried into the next measurement, in ms
+extern int skipFrame;   // 1: compute the next frame but neither draw nor present it
+extern long framesPaced;  // controlFPS calls since start-up
+
+// The clock pacing reads and sleeps on; tests replace it.
+struct FrameClock {
+    Uint32 (*ticks)();
+    void (*sleep)(Uint32 ms);
+};
+extern FrameClock frameClock;
+
+void initFPS();
+void controlFPS();
+
+// ---- input (keyhelper.cpp) -------------------------------------------------
+extern int UP_KEY, DOWN_KEY, RIGHT_KEY, LEFT_KEY, JUMP_KEY, FIRE_KEY, START_KEY;
+extern int JUMP_BUTTON, FIRE_BUTTON, START_BUTTON, SELECT_BUTTON;
+extern int UP_BUTTON, DOWN_BUTTON, LEFT_BUTTON, RIGHT_BUTTON;  // hat direction bits
+constexpr int selectKey = 115;  // SDLK_s, fixed
+constexpr int escapeKey = 27;
+
+extern int lastKey;       // controls held now
+extern int lastKeyTyped;  // the control released during the latest poll, or 0
+extern int lastKeySym;    // key code of the latest key event; 0 after a button event
+extern int lastJButton;   // button of the latest joystick button event; -1 after a key event
+extern int lastMouse;     // 1 + SDL button of the latest pending click, or 0
+extern int lastmx, lastmy;  // work-surface position of the pending click, or -1
+extern int done;          // quit request: Escape pressed or window closed
+extern SDL_Joystick* joystick;
+
+// Play flags derived from the held controls by checkKey.
+extern int left, right, jump, crawl, space, escape;
+extern int cfgUp2Jump;  // holding UP also jumps
+extern int cfgStep;     // index of the binding being captured
+extern int cfgStatus;   // 1 while a capture runs
+
+void applyEvent(const SDL_Event& event);  // one event into the input state
+void checkInput();                        // takes every pending event
+void checkKey(int level, int pausable);
+void waitKeyUp();
+void configKey(int& target);
+void configButton(int& target);
+void checkMouseLine(int* x, int* y, int ignored, int height, int lineHeight, int* row);
+int isSpace();  // a confirm release: SELECT, START, FIRE, or JUMP unless JUMP is on the up key
+void resetInput();  // all input state back to its start values (tests)
+
+// ---- recorded runs (record.cpp) ------------------------------------------------
+enum class RunMode { live, record, replay, timedemo };
+extern RunMode runMode;
+
+struct RecordOptions {
+    int test = 0;  // the test mode flag of the recorded run
+};
+
+// Starts recording to path; false with a message on stderr when it cannot be created.
+bool startRecording(const char* path, const RecordOptions& options);
+// Loads a recording for replay or timedemo; on failure returns false and
+// stores a one-line reason in reason.
+bool loadRecording(const char* path, RunMode mode, RecordOptions& options, char* reason, int reasonSize);
+void finishRecording();  // writes the end of a recording, or the timedemo line
+
+// The outside answers, each through the recorder.
+void beginPoll();                   // a new input poll starts
+bool nextEvent(SDL_Event* event);   // the next event of this poll
+int recordedSkip(int live);         // the frame skip decision of this frame
+int musicPlaying();                 // Mix_PlayingMusic, as recorded
+Uint32 seedFromClock();             // SDL_GetTicks used as a random seed
+void pauseFor(Uint32 ms);           // SDL_Delay in blocking waits; no waiting in a timedemo
+bool devicesIdle();                 // no key and no joystick button held (waitKeyUp)
+
+// ---- start-up and shutdown (startup.cpp) ------------------------------------
+struct CommandLine {
+    int test = 0;            // "-t": only the graphics choice, then the test level
+    int exitStatus = -1;     // >= 0: end at once with this status ("-h", "--help", a bad option)
+    std::string record;      // --record FILE
+    std::string replay;      // --replay FILE
+    std::string timedemo;    // --timedemo FILE
+    int scale = 0;           // --scale N: window enlargement on desktops (0: automatic)
+};
+
+// Reads the options; sets fs and bpp. Prints the help text for "-h" and "--help".
+CommandLine parseCommandLine(int argc, char** argv);
+void printHelp(bool withLongOptions);
+
+// Sets up recording or replay and the desktop window scaling; false (with a
+// message on standard error) when a recording cannot be used.
+bool beginRun(CommandLine& cl);
+
+// Start-up steps 1 to 17: SDL, video, colours, overlay, joystick, audio,
+// caption, archives, fonts, logo, configuration, volumes, the intro screens,
+// the background and moon pictures.
+void startUp(const CommandLine& cl);
+
+// The window enlargement for a desktop of the given size: the largest whole
+// number whose 320 x 240 window fits, 3 when the size is unknown (0 x 0).
+int desktopScale(int desktopWidth, int desktopHeight);
+
+int exitGame();  // releases everything in a fixed order, writes the configuration; 0
+
+}  // namespace kw

@@ -1,0 +1,181 @@
+// startup.cpp - the command line, start-up and the exit sequence.
+#include <SDL_mixer.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "gfx/gfx.h"
+#include "resources/resources.h"
+#include "screens/screens.h"
+#include "shell/shell.h"
+#include "world/world.h"
+
+namespace kw {
+
+namespace {
+
+constexpr const char* helpLines[] = {
+    "-w : window mode (not fullscreen)",
+    "-fs : fullscreen (-x2 automatically added)",
+    "-x2 : zoom with no antialiasing",
+    "-aa : zoom with antialiasing",
+    "-s2x: zoom with antialiasing (requires 16bpp)",
+    "-b16 : 16 bits video mode",
+    "-b24 : 24 bits video mode (maybe usefull if fade in/fade out looks crappy)",
+    "-h : help",
+};
+
+constexpr const char* longHelp =
+    "--record FILE : record this run (input, frame skips, music and clock answers) into FILE\n"
+    "--replay FILE : play a recorded run back at normal speed\n"
+    "--timedemo FILE : play a recorded run back as fast as possible and print the frame rate\n"
+    "--scale N : show the 320 x 240 window enlarged N times on a desktop (default: the largest that fits)\n"
+    "--help : this text\n";
+
+bool takesValue(const char* option) {
+    return !std::strcmp(option, "--record") || !std::strcmp(option, "--replay") || !std::strcmp(option, "--timedemo") ||
+           !std::strcmp(option, "--scale");
+}
+
+void setUnlessSet(const char* name, const char* value) {
+    if (!std::getenv(name)) setenv(name, value, 1);
+}
+
+// Enlarges the window on desktops: sdl12-compat shows the 320 x 240 mode
+// scaled up with crisp pixels, while the program keeps its 320 x 240 surface.
+void chooseWindowScaling(int scale) {
+    setUnlessSet("SDL12COMPAT_SCALE_METHOD", "nearest");
+    if (scale > 0) {
+        setenv("SDL12COMPAT_WINDOW_SCALING", std::to_string(scale).c_str(), 1);
+        return;
+    }
+    if (std::getenv("SDL12COMPAT_WINDOW_SCALING")) return;
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    const int s = info ? desktopScale(info->current_w, info->current_h) : 3;
+    setenv("SDL12COMPAT_WINDOW_SCALING", std::to_string(s).c_str(), 1);
+}
+
+}  // namespace
+
+void printHelp(bool withLongOptions) {
+    for (const char* line : helpLines) std::printf("%s\n", line);
+    if (withLongOptions) std::fputs(longHelp, stdout);
+}
+
+CommandLine parseCommandLine(int argc, char** argv) {
+    CommandLine cl;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (!std::strcmp(a, "-fs")) fs = 1;
+        else if (!std::strcmp(a, "-w")) fs = 0;
+        else if (!std::strcmp(a, "-s2x") || !std::strcmp(a, "-b16")) bpp = 16;
+        else if (!std::strcmp(a, "-b24")) bpp = 24;
+        else if (!std::strcmp(a, "-t")) bpp = 16, fs = 0, cl.test = 1;
+        else if (!std::strcmp(a, "-h") || !std::strcmp(a, "--help")) {
+            printHelp(a[1] == '-');
+            cl.exitStatus = 0;
+            return cl;
+        } else if (takesValue(a)) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "kwimp: %s needs a value\n", a);
+                cl.exitStatus = 1;
+                return cl;
+            }
+            const char* value = argv[++i];
+            if (!std::strcmp(a, "--record")) cl.record = value;
+            else if (!std::strcmp(a, "--replay")) cl.replay = value;
+            else if (!std::strcmp(a, "--timedemo")) cl.timedemo = value;
+            else {
+                char* end = nullptr;
+                const long s = std::strtol(value, &end, 10);
+                if (*end != '\0' || s < 1 || s > 16) {
+                    std::fprintf(stderr, "kwimp: --scale needs a whole number from 1 to 16\n");
+                    cl.exitStatus = 1;
+                    return cl;
+                }
+                cl.scale = static_cast<int>(s);
+            }
+        }
+        // "-aa", "-x2" and anything unknown change nothing.
+    }
+    return cl;
+}
+
+int desktopScale(int desktopWidth, int desktopHeight) {
+    if (desktopWidth <= 0 || desktopHeight <= 0) return 3;
+    int s = 1;
+    while (screenWidth * (s + 1) <= desktopWidth && screenHeight * (s + 1) <= desktopHeight) ++s;
+    return s;
+}
+
+bool beginRun(CommandLine& cl) {
+    const int modes = !cl.record.empty() + !cl.replay.empty() + !cl.timedemo.empty();
+    if (modes > 1) {
+        std::fprintf(stderr, "kwimp: --record, --replay and --timedemo exclude each other\n");
+        return false;
+    }
+    if (!cl.record.empty()) return startRecording(cl.record.c_str(), RecordOptions{cl.test});
+    if (!cl.replay.empty() || !cl.timedemo.empty()) {
+        const bool demo = !cl.timedemo.empty();
+        RecordOptions options;
+        char reason[512];
+        if (!loadRecording(demo ? cl.timedemo.c_str() : cl.replay.c_str(), demo ? RunMode::timedemo : RunMode::replay,
+                           options, reason, sizeof reason)) {
+            std::fprintf(stderr, "kwimp: %s\n", reason);
+            return false;
+        }
+        cl.test = options.test;
+        if (cl.test) bpp = 16, fs = 0;
+    }
+    return true;
+}
+
+void startUp(const CommandLine& cl) {
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) error("Unable to init SDL", SDL_GetError());
+    std::atexit(SDL_Quit);
+    chooseWindowScaling(cl.scale);
+    screen = gfxSetVideoMode();
+    if (!screen) error("Unable to set video mode", SDL_GetError());
+    mapColours();
+    black = createOverlay();
+    if (SDL_Init(SDL_INIT_JOYSTICK) == 0) {
+        joystick = SDL_NumJoysticks() >= 1 ? SDL_JoystickOpen(0) : nullptr;
+        SDL_JoystickEventState(SDL_ENABLE);
+    }
+    if (SDL_Init(SDL_INIT_AUDIO) == -1) error("SDL_Init", SDL_GetError());
+    if (Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024) == -1) error("Mix_OpenAudio", SDL_GetError());
+    Mix_AllocateChannels(16);
+    SDL_WM_SetCaption("KWIMP", nullptr);
+    SDL_ShowCursor(SDL_DISABLE);
+    openArchives();
+    loadSpriteFont(gfxSet);
+    logo = loadGFX("logo", 1, 255, 0, 255);
+    loadConfig();
+    applyVolumes();
+    runScreens(cl.test ? gameScreen : 0);
+    background = gfxBack[gfxSet] ? loadGFX(gfxBack[gfxSet], 0, 0, 0, 0) : nullptr;
+    moon = loadGFX("moon", 1, 255, 0, 255);
+}
+
+int exitGame() {
+    if (joystick) SDL_JoystickClose(joystick);
+    joystick = nullptr;
+    gfxShutdown();
+    freeSurface(std::exchange(logo, nullptr));
+    freeSurface(std::exchange(moon, nullptr));
+    freeSurface(std::exchange(background, nullptr));
+    freeBlocks();
+    destroyFonts();
+    for (int n = 0; n < sfxCount; ++n) freeSFX(n);
+    freeMap();
+    closeArchives();
+    Mix_CloseAudio();
+    dumpConfig();
+    finishRecording();
+    SDL_Quit();
+    return 0;
+}
+
+}  // namespace kw
