@@ -41,6 +41,7 @@ struct Track {
   std::vector<Event> events;
   int rows = 0;
   bool given = false;  // has content (own lines or copied with "from")
+  int lastLine = 0;    // source line that last added to it
   int octave = 4;
   int length = 2;
   int volume = 64;
@@ -83,6 +84,7 @@ class SongCompiler {
 
  private:
   [[noreturn]] void fail(const std::string& message) const { throw CompileError(file_, line_, message); }
+  [[noreturn]] void failAt(int line, const std::string& message) const { throw CompileError(file_, line, message); }
 
   int number(const std::string& word, int lo, int hi) const {
     std::size_t used = 0;
@@ -228,7 +230,7 @@ class SongCompiler {
     for (std::size_t c = 0; c < channels_.size(); ++c) {
       const Track& t = s.tracks[c];
       if (t.given && t.rows != s.rows)
-        fail("section " + s.name + ": channel " + channels_[c].name + " fills " + std::to_string(t.rows) + " of " +
+        failAt(t.lastLine, "section " + s.name + ": channel " + channels_[c].name + " fills " + std::to_string(t.rows) + " of " +
              std::to_string(s.rows) + " rows");
     }
   }
@@ -242,6 +244,7 @@ class SongCompiler {
       t.rows = 0;
       t.given = true;
     }
+    t.lastLine = line_;
     if (channels_[channel].instrument) {
       parseNotes(expandRepeats(text), t, s);
     } else {
