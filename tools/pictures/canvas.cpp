@@ -20,7 +20,7 @@ int Rng::range(int lo, int hi) { return lo + below(hi - lo + 1); }
 double Rng::unit() { return static_cast<double>(next() >> 8) / static_cast<double>(1u << 24); }
 
 PeriodicNoise::PeriodicNoise(int period, int baseCells, int octaves, std::uint32_t seed)
-    : period_(period), baseCells_(baseCells) {
+    : period_(period) {
     Rng rng(seed);
     for (int k = 0; k < octaves; ++k) {
         std::vector<double> cells(static_cast<size_t>(baseCells) << k);

@@ -57,7 +57,6 @@ public:
 
 private:
     int period_;
-    int baseCells_;
     std::vector<std::vector<double>> lattice_;
 };
 
