@@ -1,0 +1,481 @@
+// i18n.cpp - every player-visible text in English, German, French and Spanish.
+//
+// Each language is a list of {key, text} pairs written in key order, so a
+// reader sees which text belongs to which key; a compile-time check proves
+// every list names every key once, in order, with no missing text. The
+// fonts only hold the characters 32..90, so all texts are upper-case ASCII
+// (umlauts as AE/OE/UE, accents dropped).
+#include <cstddef>
+
+#include "screens/screens.h"
+
+namespace kw {
+
+namespace {
+
+struct Entry {
+    TextKey key;
+    const char* text;
+};
+
+using Entries = std::array<Entry, TEXT_KEY_COUNT>;
+using Row = std::array<const char*, TEXT_KEY_COUNT>;
+
+constexpr bool listsEveryKeyInOrder(const Entries& entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (static_cast<std::size_t>(entries[i].key) != i || entries[i].text == nullptr) return false;
+    }
+    return true;
+}
+
+constexpr Row rowOf(const Entries& entries) {
+    Row row{};
+    for (std::size_t i = 0; i < entries.size(); ++i) row[i] = entries[i].text;
+    return row;
+}
+
+// The title ticker starts and ends on a blank line: the text is framed by
+// 40 spaces in front and 41 behind.
+constexpr std::size_t scrollerLeadIn = 40;
+constexpr std::size_t scrollerLeadOut = 41;
+
+template <std::size_t N>
+consteval std::array<char, scrollerLeadIn + (N - 1) + scrollerLeadOut + 1> framedScroller(const char (&text)[N]) {
+    std::array<char, scrollerLeadIn + (N - 1) + scrollerLeadOut + 1> framed{};
+    for (char& c : framed) c = ' ';
+    for (std::size_t i = 0; i + 1 < N; ++i) framed[scrollerLeadIn + i] = text[i];
+    framed.back() = '\0';
+    return framed;
+}
+
+// Texts that stay English in every language.
+constexpr const char* libraryList = "SDL, SDL MIXER, LIBMODPLUG";
+constexpr const char* upToJump = "USE UP TO JUMP";
+constexpr const char* yes = "YES";
+constexpr const char* no = "NO";
+constexpr const char* soundcheck = "SOUNDCHECK";
+constexpr const char* resetDefault = "RESET TO DEFAULT";
+constexpr const char* resetHiscores = "RESET HISCORES";
+
+constexpr auto englishScroller = framedScroller(
+    "HARD, HARDER, KWIMP! IF THE GAME IS TOO DIFFICULT FOR YOU, YOU MAY CONSIDER PLAYING GOLF! "
+    "*** GAME DESIGN AND CODE: THE KWIMP TEAM AT VOXEL GURU. "
+    "LEVELS AND ARTWORK: THE KWIMP TEAM. "
+    "SOUND EFFECTS AND MUSIC: GUESS WHO... THE KWIMP TEAM! "
+    "*** THANKS TO THE MAKERS OF SDL, SDL MIXER AND ZLIB. "
+    "*** GREETINGS TO ALL PLAYERS - KEEP ON JUMPING!");
+
+constexpr auto germanScroller = framedScroller(
+    "HART, HAERTER, KWIMP! SOLLTE DIESES SPIEL ZU SCHWER FUER DICH SEIN, ZIEHE ES IN BETRACHT LIEBER "
+    "GOLF ZU SPIELEN! "
+    "*** SPIELDESIGN UND CODE: DAS KWIMP-TEAM VON VOXEL GURU. "
+    "LEVELS UND GRAFIK: DAS KWIMP-TEAM. "
+    "SOUNDEFFEKTE UND MUSIK: RATE MAL... DAS KWIMP-TEAM! "
+    "*** DANKE AN DIE MACHER VON SDL, SDL MIXER UND ZLIB. "
+    "*** GRUESSE AN ALLE SPIELER - IMMER WEITER SPRINGEN!");
+
+constexpr auto frenchScroller = framedScroller(
+    "DUR, ENCORE PLUS DUR, KWIMP! SI LE JEUX EST TROP DIFFICILE POUR VOUS, VOUS DEVRIEZ PENSER A "
+    "JOUER AU GOLF! "
+    "*** CONCEPTION ET CODE: L'EQUIPE KWIMP DE VOXEL GURU. "
+    "NIVEAUX ET GRAPHISMES: L'EQUIPE KWIMP. "
+    "EFFETS SONORES ET MUSIQUE: DEVINEZ QUI... L'EQUIPE KWIMP! "
+    "*** MERCI AUX CREATEURS DE SDL, SDL MIXER ET ZLIB. "
+    "*** SALUT A TOUS LES JOUEURS - CONTINUEZ A SAUTER!");
+
+constexpr auto spanishScroller = framedScroller(
+    "DURO, MAS DURO, KWIMP! SI EL JUEGO ES DEMASIADO DIFICIL PARA TI, CONSIDERA JUGAR AL GOLF! "
+    "*** DISENO Y CODIGO: EL EQUIPO KWIMP DE VOXEL GURU. "
+    "NIVELES Y GRAFICOS: EL EQUIPO KWIMP. "
+    "EFECTOS DE SONIDO Y MUSICA: ADIVINA QUIEN... EL EQUIPO KWIMP! "
+    "*** GRACIAS A LOS CREADORES DE SDL, SDL MIXER Y ZLIB. "
+    "*** SALUDOS A TODOS LOS JUGADORES - SIGUE SALTANDO!");
+
+constexpr Entries english{{
+    {TXT_DEATH_SPIKES, "IMPALED TO DEATH"},
+    {TXT_DEATH_FALL, "FELL TO DEATH"},
+    {TXT_DEATH_BLOB, "KILLED BY A BLOB"},
+    {TXT_DEATH_HOGLET, "KILLED BY A HOGLET"},
+    {TXT_DEATH_BAT, "KILLED BY A BAT"},
+    {TXT_DEATH_PIRANHA, "EATEN BY A PIRANHA"},
+    {TXT_DEATH_HATGUY, "KILLED BY A HAT GUY"},
+    {TXT_GFX_CLASSIC, "PRESS LEFT FOR CLASSIC GRAPHICS"},
+    {TXT_GFX_DELUXE, "PRESS RIGHT FOR DELUXE GRAPHICS"},
+    {TXT_TIME, "  TIME:"},
+    {TXT_AIR, "   AIR:"},
+    {TXT_PAUSE, "-PAUSE-"},
+    {TXT_SUICIDE, "SUICIDE"},
+    {TXT_GO_ON, "GO ON"},
+    {TXT_EXIT, "EXIT"},
+    {TXT_RUN, "KWIMP, RUN!"},
+    {TXT_FORGOT_ITEMS, "YOU FORGOT ITEMS!"},
+    {TXT_FORGOT_HINT, "GO TO PAUSE MODE AND SUICIDE"},
+    {TXT_PRESS_START, "PRESS START"},
+    {TXT_NEW_GAME, "NEW GAME"},
+    {TXT_CONTINUE, "CONTINUE"},
+    {TXT_HISCORES, "HISCORES"},
+    {TXT_OPTIONS, "OPTIONS"},
+    {TXT_MENU_PRESS_START, "PRESS START"},
+    {TXT_NOT_AVAILABLE, "NOT AVAILABLE"},
+    {TXT_CONFIGURE_KEYS, "CONFIGURE KEYS"},
+    {TXT_KEY_START, "PRESS START KEY"},
+    {TXT_KEY_LEFT, "PRESS LEFT KEY"},
+    {TXT_KEY_RIGHT, "PRESS RIGHT KEY"},
+    {TXT_KEY_JUMP, "PRESS JUMP KEY"},
+    {TXT_CONFIGURE_PAD, "CONFIGURE PAD"},
+    {TXT_BUTTON_START, "PRESS START BUTTON"},
+    {TXT_BUTTON_JUMP, "PRESS JUMP BUTTON"},
+    {TXT_MUSIC_VOLUME, "MUSIC VOLUME"},
+    {TXT_SFX_VOLUME, "SFX VOLUME"},
+    {TXT_BACK_TO_MENU, "BACK TO MENU"},
+    {TXT_ENTER_NAME, "ENTER YOUR NAME"},
+    {TXT_TIME_UP, "TIME UP"},
+    {TXT_DROWNED, "DROWNED"},
+    {TXT_SURE_TO_QUIT, "SURE TO QUIT?"},
+    {TXT_QUIT_CHOICE, "PRESS LEFT FOR YES, PRESS RIGHT FOR NO"},
+    {TXT_QUIT_WARNING, "ANY POSSIBLE HISCORE ENTRY WILL BE LOST"},
+    {TXT_TIME_BONUS, "TIME BONUS"},
+    {TXT_LIFE_BONUS, "LIFE BONUS"},
+    {TXT_CONGRATULATIONS, "CONGRATULATIONS"},
+    {TXT_NEXT_LEVEL, "NEXT LEVEL"},
+    {TXT_APPROACHING, "APPROACHING"},
+    {TXT_ENDING_1, "ALL ITEMS ARE BACK"},
+    {TXT_ENDING_2, "AND YOU ARE SAFE"},
+    {TXT_ENDING_3, "AT HOME."},
+    {TXT_ENDING_4, "HOME SWEET HOME!"},
+    {TXT_STORY_1, "KWIMP WANDERED"},
+    {TXT_STORY_2, "AROUND AND LOST"},
+    {TXT_STORY_3, "ALL HIS ITEMS."},
+    {TXT_STORY_4, "GET THEM BACK"},
+    {TXT_STORY_5, "AND BEWARE THE"},
+    {TXT_STORY_6, "CREATURES OF"},
+    {TXT_STORY_7, "THE NIGHT"},
+    {TXT_STORY_8, "GOOD LUCK!"},
+    {TXT_SCORE, "SCORE"},
+    {TXT_GAME_OVER, "GAME OVER!"},
+    {TXT_CONTINUE_QUESTION, "CONTINUE?"},
+    {TXT_CREDITS, "CREDITS"},
+    {TXT_OSS_1, "THIS PROJECT USES CODE"},
+    {TXT_OSS_2, "OF THE FOLLOWING OPEN-SOURCE"},
+    {TXT_OSS_3, "PROJECTS IN AN UNMODDED FORM:"},
+    {TXT_OSS_4, libraryList},
+    {TXT_OSS_5, "AND ZLIB"},
+    {TXT_OSS_6, "YOU CAN GET THE SOURCE CODE"},
+    {TXT_OSS_7, "OF THE MENTIONED LIBRARIES"},
+    {TXT_OSS_8, "BY VISITING THE RESPECTIVE"},
+    {TXT_OSS_9, "HOMEPAGES."},
+    {TXT_PRESS_BUTTON, "PRESS BUTTON TO GO ON"},
+    {TXT_WARNING, "WARNING"},
+    {TXT_WARN_1, "THIS GAME IS VERY DIFFICULT."},
+    {TXT_WARN_2, "WE ARE NOT RESPONSIBLE IF"},
+    {TXT_WARN_3, "YOU BREAK YOUR DEVICE OR"},
+    {TXT_WARN_4, "THROW IT AGAINST AN OBJECT."},
+    {TXT_WARN_5, "IF YOU DO NOT HAVE NERVES,"},
+    {TXT_WARN_6, "PLEASE PLAY GOLF OR DO"},
+    {TXT_WARN_7, "SOME MEDITATION INSTEAD!"},
+    {TXT_UP_TO_JUMP, upToJump},
+    {TXT_YES, yes},
+    {TXT_NO, no},
+    {TXT_SOUNDCHECK, soundcheck},
+    {TXT_RESET_DEFAULT, resetDefault},
+    {TXT_RESET_HISCORES, resetHiscores},
+    {TXT_SCROLLER, englishScroller.data()},
+}};
+
+// German: the player is "DU"; items are "SACHEN". The story needs only
+// seven lines, so line 7 stays empty.
+constexpr Entries german{{
+    {TXT_DEATH_SPIKES, "AUFGESPIESST"},
+    {TXT_DEATH_FALL, "ZU TODE GESTUERZT"},
+    {TXT_DEATH_BLOB, "VOM BLOB GETOETET"},
+    {TXT_DEATH_HOGLET, "VOM IGEL GETOETET"},
+    {TXT_DEATH_BAT, "TOD DURCH FLEDERMAUS"},
+    {TXT_DEATH_PIRANHA, "VOM PIRANHA VERPUTZT"},
+    {TXT_DEATH_HATGUY, "VOM HUTMANN GETOETET"},
+    {TXT_GFX_CLASSIC, "DRUECKE LINKS FUER KLASSISCHE GRAFIK"},
+    {TXT_GFX_DELUXE, "DRUECKE RECHTS FUER DELUXE-GRAFIK"},
+    {TXT_TIME, "  ZEIT:"},
+    {TXT_AIR, "  LUFT:"},
+    {TXT_PAUSE, "-PAUSE-"},
+    {TXT_SUICIDE, "SELBSTMORD"},
+    {TXT_GO_ON, "WEITER"},
+    {TXT_EXIT, "BEENDEN"},
+    {TXT_RUN, "KWIMP, LAUF!"},
+    {TXT_FORGOT_ITEMS, "SACHEN VERGESSEN!"},
+    {TXT_FORGOT_HINT, "GEH IN DIE PAUSE UND WAEHLE SELBSTMORD"},
+    {TXT_PRESS_START, "DRUECKE START"},
+    {TXT_NEW_GAME, "NEUES SPIEL"},
+    {TXT_CONTINUE, "FORTSETZEN"},
+    {TXT_HISCORES, "HIGHSCORES"},
+    {TXT_OPTIONS, "OPTIONEN"},
+    {TXT_MENU_PRESS_START, "DRUECKE START"},
+    {TXT_NOT_AVAILABLE, "NICHT VERFUEGBAR"},
+    {TXT_CONFIGURE_KEYS, "TASTEN EINSTELLEN"},
+    {TXT_KEY_START, "DRUECKE DIE TASTE FUER START"},
+    {TXT_KEY_LEFT, "DRUECKE DIE TASTE FUER LINKS"},
+    {TXT_KEY_RIGHT, "DRUECKE DIE TASTE FUER RECHTS"},
+    {TXT_KEY_JUMP, "DRUECKE DIE TASTE FUER SPRINGEN"},
+    {TXT_CONFIGURE_PAD, "GAMEPAD EINSTELLEN"},
+    {TXT_BUTTON_START, "DRUECKE DEN KNOPF FUER START"},
+    {TXT_BUTTON_JUMP, "DRUECKE DEN KNOPF FUER SPRINGEN"},
+    {TXT_MUSIC_VOLUME, "MUSIK LAUTSTAERKE"},
+    {TXT_SFX_VOLUME, "SFX LAUTSTAERKE"},
+    {TXT_BACK_TO_MENU, "ZURUECK ZUM MENUE"},
+    {TXT_ENTER_NAME, "GIB DEINEN NAMEN EIN"},
+    {TXT_TIME_UP, "ZEIT ABGELAUFEN"},
+    {TXT_DROWNED, "ERTRUNKEN"},
+    {TXT_SURE_TO_QUIT, "WIRKLICH BEENDEN?"},
+    {TXT_QUIT_CHOICE, "DRUECKE LINKS FUER JA, RECHTS FUER NEIN"},
+    {TXT_QUIT_WARNING, "EIN MOEGLICHER HIGHSCORE GEHT VERLOREN"},
+    {TXT_TIME_BONUS, "ZEITBONUS"},
+    {TXT_LIFE_BONUS, "LEBENSBONUS"},
+    {TXT_CONGRATULATIONS, "GLUECKWUNSCH!"},
+    {TXT_NEXT_LEVEL, "NAECHSTES LEVEL"},
+    {TXT_APPROACHING, "IM ANMARSCH"},
+    {TXT_ENDING_1, "ALLE SACHEN SIND"},
+    {TXT_ENDING_2, "ZURUECK UND DU BIST"},
+    {TXT_ENDING_3, "SICHER ZU HAUSE."},
+    {TXT_ENDING_4, "ENDLICH DAHEIM!"},
+    {TXT_STORY_1, "BEIM WANDERN HAT"},
+    {TXT_STORY_2, "KWIMP EIN PAAR"},
+    {TXT_STORY_3, "SACHEN VERLOREN."},
+    {TXT_STORY_4, "HOL SIE ZURUECK"},
+    {TXT_STORY_5, "UND PASS AUF"},
+    {TXT_STORY_6, "DICH AUF."},
+    {TXT_STORY_7, ""},
+    {TXT_STORY_8, "VIEL GLUECK!"},
+    {TXT_SCORE, "PUNKTE"},
+    {TXT_GAME_OVER, "SPIEL VORBEI!"},
+    {TXT_CONTINUE_QUESTION, "WEITERSPIELEN?"},
+    {TXT_CREDITS, "CREDITS"},
+    {TXT_OSS_1, "DIESES PROJEKT VERWENDET CODE"},
+    {TXT_OSS_2, "DER FOLGENDEN OPEN-SOURCE-PROJEKTE"},
+    {TXT_OSS_3, "IN UNVERAENDERTER FORM:"},
+    {TXT_OSS_4, libraryList},
+    {TXT_OSS_5, "UND ZLIB"},
+    {TXT_OSS_6, "DEN QUELLCODE DER GENANNTEN"},
+    {TXT_OSS_7, "BIBLIOTHEKEN BEKOMMST DU"},
+    {TXT_OSS_8, "AUF DEN JEWEILIGEN"},
+    {TXT_OSS_9, "HOMEPAGES."},
+    {TXT_PRESS_BUTTON, "DRUECKE EINEN KNOPF ZUM FORTFAHREN"},
+    {TXT_WARNING, "WARNUNG"},
+    {TXT_WARN_1, "DIESES SPIEL IST SEHR SCHWER."},
+    {TXT_WARN_2, "WIR HAFTEN NICHT, WENN DU"},
+    {TXT_WARN_3, "DEIN GERAET KAPUTT MACHST"},
+    {TXT_WARN_4, "ODER ES GEGEN ETWAS WIRFST."},
+    {TXT_WARN_5, "WENN DU KEINE NERVEN HAST,"},
+    {TXT_WARN_6, "SPIEL BITTE LIEBER GOLF"},
+    {TXT_WARN_7, "ODER MEDITIERE EIN WENIG!"},
+    {TXT_UP_TO_JUMP, upToJump},
+    {TXT_YES, yes},
+    {TXT_NO, no},
+    {TXT_SOUNDCHECK, soundcheck},
+    {TXT_RESET_DEFAULT, resetDefault},
+    {TXT_RESET_HISCORES, resetHiscores},
+    {TXT_SCROLLER, germanScroller.data()},
+}};
+
+// French: the player is "VOUS"; items are "OBJETS".
+constexpr Entries french{{
+    {TXT_DEATH_SPIKES, "EMPALE A MORT"},
+    {TXT_DEATH_FALL, "MORT D'UNE CHUTE"},
+    {TXT_DEATH_BLOB, "TUE PAR UN BLOB"},
+    {TXT_DEATH_HOGLET, "TUE PAR UN HERISSON"},
+    {TXT_DEATH_BAT, "CHAUVE-SOURIS FATALE"},
+    {TXT_DEATH_PIRANHA, "MANGE PAR UN PIRANHA"},
+    {TXT_DEATH_HATGUY, "TUE PAR UN CHAPELIER"},
+    {TXT_GFX_CLASSIC, "GAUCHE POUR LES GRAPHISMES CLASSIQUES"},
+    {TXT_GFX_DELUXE, "DROITE POUR LES GRAPHISMES DELUXE"},
+    {TXT_TIME, " TEMPS:"},
+    {TXT_AIR, "   AIR:"},
+    {TXT_PAUSE, "-PAUSE-"},
+    {TXT_SUICIDE, "SUICIDE"},
+    {TXT_GO_ON, "CONTINUER"},
+    {TXT_EXIT, "QUITTER"},
+    {TXT_RUN, "KWIMP, COURS!"},
+    {TXT_FORGOT_ITEMS, "OBJETS OUBLIES!"},
+    {TXT_FORGOT_HINT, "ALLEZ EN PAUSE ET CHOISISSEZ SUICIDE"},
+    {TXT_PRESS_START, "APPUYEZ SUR START"},
+    {TXT_NEW_GAME, "NOUVELLE PARTIE"},
+    {TXT_CONTINUE, "CONTINUER"},
+    {TXT_HISCORES, "MEILLEURS SCORES"},
+    {TXT_OPTIONS, "OPTIONS"},
+    {TXT_MENU_PRESS_START, "PRESSEZ START"},
+    {TXT_NOT_AVAILABLE, "NON DISPONIBLE"},
+    {TXT_CONFIGURE_KEYS, "REGLER LES TOUCHES"},
+    {TXT_KEY_START, "APPUYEZ SUR LA TOUCHE START"},
+    {TXT_KEY_LEFT, "APPUYEZ SUR LA TOUCHE GAUCHE"},
+    {TXT_KEY_RIGHT, "APPUYEZ SUR LA TOUCHE DROITE"},
+    {TXT_KEY_JUMP, "APPUYEZ SUR LA TOUCHE SAUT"},
+    {TXT_CONFIGURE_PAD, "REGLER LA MANETTE"},
+    {TXT_BUTTON_START, "APPUYEZ SUR LE BOUTON START"},
+    {TXT_BUTTON_JUMP, "APPUYEZ SUR LE BOUTON SAUT"},
+    {TXT_MUSIC_VOLUME, "VOLUME MUSIQUE"},
+    {TXT_SFX_VOLUME, "VOLUME SONS"},
+    {TXT_BACK_TO_MENU, "RETOUR AU MENU"},
+    {TXT_ENTER_NAME, "ENTREZ VOTRE NOM"},
+    {TXT_TIME_UP, "TEMPS ECOULE"},
+    {TXT_DROWNED, "NOYE"},
+    {TXT_SURE_TO_QUIT, "VRAIMENT QUITTER?"},
+    {TXT_QUIT_CHOICE, "GAUCHE POUR OUI, DROITE POUR NON"},
+    {TXT_QUIT_WARNING, "TOUT MEILLEUR SCORE POSSIBLE SERA PERDU"},
+    {TXT_TIME_BONUS, "BONUS TEMPS"},
+    {TXT_LIFE_BONUS, "BONUS VIES"},
+    {TXT_CONGRATULATIONS, "FELICITATIONS"},
+    {TXT_NEXT_LEVEL, "NIVEAU SUIVANT"},
+    {TXT_APPROACHING, "EN APPROCHE"},
+    {TXT_ENDING_1, "TOUS LES OBJETS SONT"},
+    {TXT_ENDING_2, "RETROUVES ET VOUS"},
+    {TXT_ENDING_3, "ETES A L'ABRI."},
+    {TXT_ENDING_4, "ENFIN A LA MAISON!"},
+    {TXT_STORY_1, "KWIMP SE BALADAIT"},
+    {TXT_STORY_2, "ET A PERDU TOUS"},
+    {TXT_STORY_3, "SES OBJETS."},
+    {TXT_STORY_4, "RETROUVEZ-LES ET"},
+    {TXT_STORY_5, "MEFIEZ-VOUS DES"},
+    {TXT_STORY_6, "CREATURES DE"},
+    {TXT_STORY_7, "LA NUIT!"},
+    {TXT_STORY_8, "BONNE CHANCE!"},
+    {TXT_SCORE, "SCORE"},
+    {TXT_GAME_OVER, "FIN DE PARTIE!"},
+    {TXT_CONTINUE_QUESTION, "CONTINUER?"},
+    {TXT_CREDITS, "CREDITS"},
+    {TXT_OSS_1, "CE PROJET UTILISE DU CODE"},
+    {TXT_OSS_2, "DES PROJETS OPEN SOURCE SUIVANTS"},
+    {TXT_OSS_3, "SOUS UNE FORME NON MODIFIEE:"},
+    {TXT_OSS_4, libraryList},
+    {TXT_OSS_5, "ET ZLIB"},
+    {TXT_OSS_6, "VOUS POUVEZ OBTENIR LE CODE SOURCE"},
+    {TXT_OSS_7, "DES BIBLIOTHEQUES MENTIONNEES"},
+    {TXT_OSS_8, "EN VISITANT LEURS SITES"},
+    {TXT_OSS_9, "RESPECTIFS."},
+    {TXT_PRESS_BUTTON, "APPUYEZ SUR UN BOUTON POUR CONTINUER"},
+    {TXT_WARNING, "AVERTISSEMENT"},
+    {TXT_WARN_1, "CE JEU EST TRES DIFFICILE."},
+    {TXT_WARN_2, "NOUS NE SOMMES PAS RESPONSABLES"},
+    {TXT_WARN_3, "SI VOUS CASSEZ VOTRE APPAREIL"},
+    {TXT_WARN_4, "OU LE LANCEZ CONTRE UN OBJET."},
+    {TXT_WARN_5, "SI VOUS AVEZ LES NERFS FRAGILES,"},
+    {TXT_WARN_6, "JOUEZ PLUTOT AU GOLF OU FAITES"},
+    {TXT_WARN_7, "UN PEU DE MEDITATION!"},
+    {TXT_UP_TO_JUMP, upToJump},
+    {TXT_YES, yes},
+    {TXT_NO, no},
+    {TXT_SOUNDCHECK, soundcheck},
+    {TXT_RESET_DEFAULT, resetDefault},
+    {TXT_RESET_HISCORES, resetHiscores},
+    {TXT_SCROLLER, frenchScroller.data()},
+}};
+
+// Spanish: the player is "TU"; items are "OBJETOS". The fonts have no
+// inverted marks, so questions and exclamations only close.
+constexpr Entries spanish{{
+    {TXT_DEATH_SPIKES, "MUERTO EMPALADO"},
+    {TXT_DEATH_FALL, "MUERTO AL CAER"},
+    {TXT_DEATH_BLOB, "MUERTO POR UN BLOB"},
+    {TXT_DEATH_HOGLET, "MUERTO POR UN ERIZO"},
+    {TXT_DEATH_BAT, "MURCIELAGO ASESINO"},
+    {TXT_DEATH_PIRANHA, "TE COMIO UNA PIRANA"},
+    {TXT_DEATH_HATGUY, "VICTIMA DEL SOMBRERO"},
+    {TXT_GFX_CLASSIC, "PULSA IZQ. PARA GRAFICOS CLASICOS"},
+    {TXT_GFX_DELUXE, "PULSA DER. PARA GRAFICOS DE LUJO"},
+    {TXT_TIME, "TIEMPO"},
+    {TXT_AIR, "  AIRE"},
+    {TXT_PAUSE, "-PAUSA-"},
+    {TXT_SUICIDE, "SUICIDIO"},
+    {TXT_GO_ON, "SEGUIR"},
+    {TXT_EXIT, "SALIR"},
+    {TXT_RUN, "KWIMP, CORRE!"},
+    {TXT_FORGOT_ITEMS, "OLVIDASTE OBJETOS!"},
+    {TXT_FORGOT_HINT, "VE AL MODO PAUSA Y ELIGE SUICIDIO"},
+    {TXT_PRESS_START, "PULSA START"},
+    {TXT_NEW_GAME, "NUEVA PARTIDA"},
+    {TXT_CONTINUE, "CONTINUAR"},
+    {TXT_HISCORES, "RECORDS"},
+    {TXT_OPTIONS, "OPCIONES"},
+    {TXT_MENU_PRESS_START, "PULSA START"},
+    {TXT_NOT_AVAILABLE, "NO DISPONIBLE"},
+    {TXT_CONFIGURE_KEYS, "CONFIGURAR TECLAS"},
+    {TXT_KEY_START, "PULSA LA TECLA DE START"},
+    {TXT_KEY_LEFT, "PULSA LA TECLA DE IZQUIERDA"},
+    {TXT_KEY_RIGHT, "PULSA LA TECLA DE DERECHA"},
+    {TXT_KEY_JUMP, "PULSA LA TECLA DE SALTO"},
+    {TXT_CONFIGURE_PAD, "CONFIGURAR MANDO"},
+    {TXT_BUTTON_START, "PULSA EL BOTON DE START"},
+    {TXT_BUTTON_JUMP, "PULSA EL BOTON DE SALTO"},
+    {TXT_MUSIC_VOLUME, "VOLUMEN MUSICA"},
+    {TXT_SFX_VOLUME, "VOLUMEN SONIDO FX "},
+    {TXT_BACK_TO_MENU, "VOLVER AL MENU"},
+    {TXT_ENTER_NAME, "ESCRIBE TU NOMBRE"},
+    {TXT_TIME_UP, "SE ACABO EL TIEMPO"},
+    {TXT_DROWNED, "AHOGADO"},
+    {TXT_SURE_TO_QUIT, "SALIR DE VERDAD?"},
+    {TXT_QUIT_CHOICE, "PULSA IZQ. PARA SI, DER. PARA NO"},
+    {TXT_QUIT_WARNING, "SE PERDERA CUALQUIER POSIBLE RECORD"},
+    {TXT_TIME_BONUS, "BONUS TIEMPO"},
+    {TXT_LIFE_BONUS, "BONUS VIDAS"},
+    {TXT_CONGRATULATIONS, "ENHORABUENA"},
+    {TXT_NEXT_LEVEL, "SIGUIENTE NIVEL"},
+    {TXT_APPROACHING, "A LA VISTA"},
+    {TXT_ENDING_1, "TODOS LOS OBJETOS"},
+    {TXT_ENDING_2, "HAN VUELTO Y ESTAS"},
+    {TXT_ENDING_3, "A SALVO EN CASA."},
+    {TXT_ENDING_4, "HOGAR, DULCE HOGAR!"},
+    {TXT_STORY_1, "KWIMP VAGABA"},
+    {TXT_STORY_2, "POR AHI Y PERDIO"},
+    {TXT_STORY_3, "TODOS SUS OBJETOS."},
+    {TXT_STORY_4, "RECUPERALOS Y"},
+    {TXT_STORY_5, "CUIDADO CON"},
+    {TXT_STORY_6, "LAS CRIATURAS DE"},
+    {TXT_STORY_7, "LA NOCHE"},
+    {TXT_STORY_8, "BUENA SUERTE!"},
+    {TXT_SCORE, "PUNTOS"},
+    {TXT_GAME_OVER, "FIN DE LA PARTIDA!"},
+    {TXT_CONTINUE_QUESTION, "CONTINUAR?"},
+    {TXT_CREDITS, "CREDITOS"},
+    {TXT_OSS_1, "ESTE PROYECTO USA CODIGO"},
+    {TXT_OSS_2, "DE LOS SIGUIENTES PROYECTOS"},
+    {TXT_OSS_3, "DE CODIGO ABIERTO SIN MODIFICAR:"},
+    {TXT_OSS_4, libraryList},
+    {TXT_OSS_5, "Y ZLIB"},
+    {TXT_OSS_6, "PUEDES OBTENER EL CODIGO FUENTE"},
+    {TXT_OSS_7, "DE LAS BIBLIOTECAS MENCIONADAS"},
+    {TXT_OSS_8, "VISITANDO SUS RESPECTIVAS"},
+    {TXT_OSS_9, "PAGINAS WEB."},
+    {TXT_PRESS_BUTTON, "PULSA UN BOTON PARA CONTINUAR"},
+    {TXT_WARNING, "ADVERTENCIA"},
+    {TXT_WARN_1, "ESTE JUEGO ES MUY DIFICIL."},
+    {TXT_WARN_2, "NO NOS HACEMOS RESPONSABLES SI"},
+    {TXT_WARN_3, "ROMPES TU DISPOSITIVO O LO"},
+    {TXT_WARN_4, "LANZAS CONTRA UN OBJETO."},
+    {TXT_WARN_5, "SI NO TIENES NERVIOS DE ACERO,"},
+    {TXT_WARN_6, "JUEGA MEJOR AL GOLF O HAZ"},
+    {TXT_WARN_7, "UN POCO DE MEDITACION!"},
+    {TXT_UP_TO_JUMP, upToJump},
+    {TXT_YES, yes},
+    {TXT_NO, no},
+    {TXT_SOUNDCHECK, soundcheck},
+    {TXT_RESET_DEFAULT, resetDefault},
+    {TXT_RESET_HISCORES, resetHiscores},
+    {TXT_SCROLLER, spanishScroller.data()},
+}};
+
+static_assert(listsEveryKeyInOrder(english), "English: every key once, in key order, with a text");
+static_assert(listsEveryKeyInOrder(german), "German: every key once, in key order, with a text");
+static_assert(listsEveryKeyInOrder(french), "French: every key once, in key order, with a text");
+static_assert(listsEveryKeyInOrder(spanish), "Spanish: every key once, in key order, with a text");
+
+}  // namespace
+
+constexpr std::array<std::array<const char*, TEXT_KEY_COUNT>, languageCount> translation = {
+    rowOf(english),
+    rowOf(german),
+    rowOf(french),
+    rowOf(spanish),
+};
+
+int lang_id = 0;
+
+constexpr std::array<const char*, languageCount> flags = {"flag_uk", "flag_de", "flag_fr", "flag_es"};
+
+}  // namespace kw
