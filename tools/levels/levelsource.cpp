@@ -229,7 +229,11 @@ struct MapChecker {
     }
 
     // Piranhas turn only at solid cells; everything between the walls of
-    // their row must be water, or they swim out into the air.
+    // their row must be water, or they swim out into the air. Items, extra
+    // lives and other piranhas may sit in the water.
+    static bool inPool(int k) {
+        return kw::isWaterCode(k) || k == kw::tile::piranhaMarker || k == kw::tile::item || k == kw::tile::extraLife;
+    }
     void piranhaPools() const {
         for (int c = 0; c < t.map.columns; ++c)
             for (int row = 0; row < rowsPerBand; ++row) {
@@ -238,7 +242,7 @@ struct MapChecker {
                     for (int x = c + dir; x >= 0 && x < t.map.columns; x += dir) {
                         const int k = code(x, row);
                         if (kw::isSolidCode(k)) break;
-                        if (kw::isWaterCode(k) || k == kw::tile::piranhaMarker) continue;
+                        if (inPool(k)) continue;
                         fault(c, row, "this piranha can swim out of its pool: row " + std::to_string(row) +
                                           " leaves the water at map column " + std::to_string(x) +
                                           " before a solid wall");
