@@ -146,8 +146,11 @@ TEST(FontSheets, CellsHoldEveryCodeWithAGapColumn) {
                     << "cell " << n << " touches its right neighbour";
                 for (int x = 0; x < s.cell; ++x) ink += s.sheet.get(ox + x, oy + y) != content::kMagenta;
             }
-            if (n == 0) EXPECT_EQ(ink, 0) << "the space must be empty";
-            if (n >= 1 && n <= 'Z' - 32) EXPECT_GT(ink, 0) << "code " << n + 32 << " has no glyph";
+            if (n == 0) {
+                EXPECT_EQ(ink, 0) << "the space must be empty";
+            } else if (n <= 'Z' - 32) {
+                EXPECT_GT(ink, 0) << "code " << n + 32 << " has no glyph";
+            }
         }
     }
 }
