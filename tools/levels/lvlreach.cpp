@@ -4,11 +4,12 @@
 // The figure's movement is replayed frame by frame with the game's rules
 // (2 pixels a frame, a 50-pixel jump, gravity in quarter pixels), starting
 // from every place it can stand and trying walks, falls and jumps steered
-// in a few ways. Monsters, air and time are ignored, crumbling floors
-// count as solid and trapdoors as open, and the view's scrolling is
-// not modelled: the answer is "reachable somehow", so a level still needs a
-// look for items that can only be reached by going back left. A breakable
-// block is solid except for the head, which passes as if it had broken it.
+// in a few ways. Monsters, air and time are ignored; a crumbling floor
+// holds until the figure stands still on it; a breakable block is solid
+// except for the head, which passes as if it had broken it; trapdoors are
+// open. The view's scrolling is not modelled: the answer is "reachable
+// somehow", so a level still needs a look for items that can only be
+// reached by going back left.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -153,12 +154,25 @@ int main(int argc, char** argv) {
         const auto [sx, sy] = open.front();
         open.pop();
         if (sx > maxX) maxX = sx;
-        for (const Plan& p : all) {
+        // Standing still on a crumbling floor lets it go: try every plan
+        // again from the same place with the floor under the feet gone.
+        Map crumbled = m;
+        bool onCrumbling = false;
+        for (const int fx : {sx, sx + 8, sx + 15}) {
+            const std::size_t k = static_cast<std::size_t>(fx / 16) * 12 + (sy + 16) / 16;
+            if (sy + 16 < 192 && crumbled.cells[k] == kw::tile::crumblingFloor) {
+                crumbled.cells[k] = kw::tile::empty;
+                onCrumbling = true;
+            }
+        }
+        for (const Map* world : {&m, &crumbled}) {
+          if (world == &crumbled && !onCrumbling) break;
+          for (const Plan& p : all) {
             Body b{sx, sy, 7};
             for (int t = 0; t < 200; ++t) {
                 Frame f{t < p.switchAt ? p.dirA : p.dirB, p.jump && t == 0};
                 if (!p.jump && t == 0) f.dir = p.dirA != 0 ? p.dirA : p.dirB;
-                const Outcome o = step(m, b, f, seen);
+                const Outcome o = step(*world, b, f, seen);
                 if (o == Outcome::Died) break;
                 if (o == Outcome::Landed && (t > 0 || !p.jump)) {
                     if (b.x >= 0 && b.x < width && b.y >= 0 && b.y < 192 && (b.x & 1) == 0) {
@@ -168,10 +182,10 @@ int main(int argc, char** argv) {
                             open.push({b.x, b.y});
                         }
                     }
-                    if (!p.jump) break;  // a walk step ends on the ground
                     break;
                 }
             }
+          }
         }
     }
     int missing = 0, items = 0;
