@@ -30,7 +30,7 @@ std::string_view trimRight(std::string_view s) {
 
 // Small-font colours: white at the top cooling to ice, with a navy shadow
 // that keeps letters readable over a busy, darkened playfield.
-constexpr std::array<content::Rgb, kInkHeight> kSmallInk{hex(0xFFFFFF), hex(0xFFFFFF), hex(0xEEF4FF), hex(0xDEEED6),
+constexpr std::array<content::Rgb, kInkHeight> kSmallInk{hex(0xFFFFFF), hex(0xFFFFFF), hex(0xF0F4FF), hex(0xE0E8FC),
                                                          hex(0xCBDBFC), hex(0xCBDBFC), hex(0xB4C8F0)};
 constexpr content::Rgb kSmallShadow = hex(0x222034);
 

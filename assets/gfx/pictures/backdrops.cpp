@@ -91,19 +91,21 @@ void tower(Canvas& c, int x, int groundY, int width, int height, content::Rgb co
 
 }  // namespace
 
-// Classic: black sky easing into plum, a few stars, far navy mountains,
-// plum hills with mist at their feet, and dark woods with two towers.
+// Classic: black sky easing into plum, a few stars, pointed navy mountains
+// with moonlit crests, plum hills with mist at their feet, and dark woods
+// with two towers.
 Image drawClassicBackdrop(const Font&) {
     constexpr int width = 320, height = 120;
     Canvas c(width, height, c16::black, true);
     verticalGradient(c, 18, 92, {c16::black, c16::ink, c16::plum});
     stars(c, 0x51A7u, 26, 6, 50, c16::white, c16::steel);
 
-    const Ridge far{PeriodicNoise(width, 4, 4, 0x1001u), 74, 46};
+    const Ridge far{PeriodicNoise(width, 3, 4, 0x1001u), 78, 48, true};
     const Ridge mid{PeriodicNoise(width, 5, 3, 0x2002u), 96, 26};
     const Ridge near{PeriodicNoise(width, 8, 3, 0x3003u), 112, 12};
     fillRidge(c, far, c16::navy, c16::slate, 24);
     rimLight(c, far, c16::slate, 3, 0.6);
+    rimLight(c, far, c16::steel, 1, 0.5);
     fillRidge(c, mid, c16::plum, c16::navy, 16);
     rimLight(c, mid, c16::slate, 2, 0.4);
 
