@@ -52,7 +52,9 @@ Image drawFlagUk(const Font&) {
             for (const double slope : {1.0, -1.0}) {
                 const double d = (py * w - slope * px * h) / norm;  // signed distance to a diagonal
                 if (std::abs(d) < 6.5) colour = white;
-                const double side = (px < 0 ? -1.0 : 1.0) * slope;  // red sits on the clockwise side
+                // The red stripe lies below the diagonal's centre line at the
+                // hoist and above it at the fly (the flag turns onto itself).
+                const double side = px < 0 ? 1.0 : -1.0;
                 if (d * side > -0.5 && d * side < 3.5) colour = red;
             }
             if (std::abs(px) < 10 || std::abs(py) < 10) colour = white;
