@@ -54,6 +54,17 @@ void rimLight(Canvas& c, const Ridge& r, content::Rgb colour, int depth, double 
     }
 }
 
+// Shades the faces turned away from the moon (the ridge falls to the
+// right): a dither towards `colour` that thins out `depth` rows down.
+void shadowFaces(Canvas& c, const Ridge& r, content::Rgb colour, int depth, double density) {
+    for (int x = 0; x < c.width(); ++x) {
+        const int here = r.top(x);
+        if (r.top(x + 1) <= here && r.top(x + 2) <= here) continue;
+        for (int d = 1; d < depth; ++d)
+            if (ditherPick(x, here + d, density * (depth - d) / depth)) c.plot(x, here + d, colour);
+    }
+}
+
 void stars(Canvas& c, std::uint32_t seed, int count, int top, int bottom, content::Rgb bright, content::Rgb dim) {
     Rng rng(seed);
     for (int i = 0; i < count; ++i) {
@@ -143,6 +154,7 @@ Image drawDeluxeBackdrop(const Font&) {
     const Ridge near{PeriodicNoise(width, 12, 3, 0x7007u), 150, 12};
 
     fillRidge(c, peaks, c32::navy, c32::purple, 30);
+    shadowFaces(c, peaks, c32::ink, 26, 0.6);
     rimLight(c, peaks, c32::mauve, 5, 0.8);
     rimLight(c, peaks, c32::steel, 2, 0.6);
     fillRidge(c, far, c32::plum, c32::navy, 26, 0.35);
