@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "gfx/gfx.h"
+#include "shell/shell.h"
 
 namespace kw {
 
@@ -72,6 +73,7 @@ void zoom2_320(SDL_Surface* source, SDL_Surface* destination) {
 void zoom2() { zoom2_320(screen, fscreen); }
 
 void flipScreen() {
+    logFrame(screen);
     if (!fscreen) {
         SDL_Flip(screen);
         return;

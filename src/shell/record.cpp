@@ -35,7 +35,7 @@ constexpr long pollsAfterEnd = 36000;
 
 // ---- recording ----
 std::FILE* out = nullptr;
-std::uint64_t outHash = 1469598103934665603ull;  // FNV-1a over every byte before the END line
+std::uint64_t outHash = recordingHashStart;  // FNV-1a over every byte before the END line
 
 // ---- replay ----
 struct PollRecord {
@@ -55,10 +55,10 @@ bool endQuitPending = false;
 long pollCount = 0;  // polls since start-up
 std::chrono::steady_clock::time_point demoStart;
 
-std::uint64_t fnv(std::uint64_t h, const char* data, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
-    return h;
-}
+std::uint64_t fnv(std::uint64_t h, const char* data, size_t n) { return recordingHash(h, data, n); }
+
+std::FILE* frameLog = nullptr;
+long framesLogged = 0;
 
 void writeLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void writeLine(const char* fmt, ...) {
@@ -214,6 +214,28 @@ bool replaying() { return runMode == RunMode::replay || runMode == RunMode::time
 
 }  // namespace
 
+std::uint64_t recordingHash(std::uint64_t hash, const char* data, size_t size) {
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
+    return hash;
+}
+
+void logFrame(SDL_Surface* frame) {
+    static bool checked = false;
+    if (!checked) {
+        checked = true;
+        if (const char* path = std::getenv("KWIMP_FRAME_LOG")) frameLog = std::fopen(path, "w");
+    }
+    if (!frameLog) return;
+    SDL_LockSurface(frame);
+    std::uint64_t h = recordingHashStart;
+    const size_t rowBytes = static_cast<size_t>(frame->w) * frame->format->BytesPerPixel;
+    for (int y = 0; y < frame->h; ++y)
+        h = recordingHash(h, static_cast<const char*>(frame->pixels) + static_cast<size_t>(y) * frame->pitch, rowBytes);
+    SDL_UnlockSurface(frame);
+    std::fprintf(frameLog, "%ld %ld %016" PRIx64 "\n", ++framesLogged, framesPaced, h);
+    std::fflush(frameLog);
+}
+
 bool startRecording(const char* path, const RecordOptions& options) {
     out = std::fopen(path, "wb");
     if (!out) {
@@ -232,7 +254,7 @@ bool loadRecording(const char* path, RunMode mode, RecordOptions& options, char*
     std::FILE* f = std::fopen(path, "rb");
     if (!f) return fail(reason, reasonSize, "cannot open recording %s", path);
     char line[8192];
-    std::uint64_t hash = 1469598103934665603ull;
+    std::uint64_t hash = recordingHashStart;
     long number = 0;
     bool ended = false, ok = true;
     while (ok && !ended && std::fgets(line, sizeof line, f)) {
@@ -351,14 +373,19 @@ void pauseFor(Uint32 ms) {
     if (runMode != RunMode::timedemo) SDL_Delay(ms);
 }
 
+int keysHeld(const Uint8* state, int count) {
+    int held = 0;
+    for (int k = 0; k < count; ++k)
+        if (k != SDLK_NUMLOCK && k != SDLK_CAPSLOCK && k != SDLK_SCROLLOCK) held += state[k];
+    return held;
+}
+
 bool devicesIdle() {
     if (replaying()) return true;
     SDL_PumpEvents();
     int numKeys = 0;
     const Uint8* keys = SDL_GetKeyState(&numKeys);
-    int held = 0;
-    for (int k = 0; k < numKeys; ++k)
-        if (k != SDLK_NUMLOCK && k != SDLK_CAPSLOCK && k != SDLK_SCROLLOCK) held += keys[k];
+    int held = keysHeld(keys, numKeys);
     if (joystick)
         for (int b = 0; b < SDL_JoystickNumButtons(joystick); ++b) held += SDL_JoystickGetButton(joystick, b);
     return held == 0;

@@ -91,6 +91,18 @@ int musicPlaying();                 // Mix_PlayingMusic, as recorded
 Uint32 seedFromClock();             // SDL_GetTicks used as a random seed
 void pauseFor(Uint32 ms);           // SDL_Delay in blocking waits; no waiting in a timedemo
 bool devicesIdle();                 // no key and no joystick button held (waitKeyUp)
+// Keys held in a keyboard state array, leaving out the lock keys, which can stay latched.
+int keysHeld(const Uint8* state, int count);
+
+// The checksum that ends a recording: FNV-1a (64 bits) over every byte
+// before its END line.
+std::uint64_t recordingHash(std::uint64_t hash, const char* data, size_t size);
+constexpr std::uint64_t recordingHashStart = 1469598103934665603ull;
+
+// When the environment names a file in KWIMP_FRAME_LOG, every presented frame
+// appends a line with its number and a checksum of the work surface, so that
+// two runs can be compared frame by frame.
+void logFrame(SDL_Surface* frame);
 
 // ---- start-up and shutdown (startup.cpp) ------------------------------------
 struct CommandLine {

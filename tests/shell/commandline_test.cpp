@@ -1,0 +1,134 @@
+// commandline_test.cpp - the options, the help text and the fatal-error line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gfx/gfx.h"
+#include "shell/shell.h"
+
+namespace {
+
+struct Output {
+    int status;
+    std::string out;
+};
+
+Output runGame(const std::string& args, const std::string& folder = "/tmp") {
+    const std::string cmd = "cd '" + folder + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " KWIMP_EXE " " + args + " 2>/dev/null";
+    Output o{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) o.out.append(buf, n);
+    const int raw = pclose(p);
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return o;
+}
+
+const char* const helpText =
+    "-w : window mode (not fullscreen)\n"
+    "-fs : fullscreen (-x2 automatically added)\n"
+    "-x2 : zoom with no antialiasing\n"
+    "-aa : zoom with antialiasing\n"
+    "-s2x: zoom with antialiasing (requires 16bpp)\n"
+    "-b16 : 16 bits video mode\n"
+    "-b24 : 24 bits video mode (maybe usefull if fade in/fade out looks crappy)\n"
+    "-h : help\n";
+
+TEST(CommandLine, HelpIsEightLinesAndEndsWithStatusZero) {
+    for (const char* args : {"-h", "-fs -b24 -h", "-h -t"}) {
+        const Output o = runGame(args);
+        EXPECT_EQ(o.status, 0) << args;
+        EXPECT_EQ(o.out, helpText) << args;
+    }
+    const Output o = runGame("--help");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out.substr(0, std::string(helpText).size()), helpText);
+    EXPECT_NE(o.out.find("--timedemo FILE"), std::string::npos);
+}
+
+TEST(CommandLine, LaterOptionsOverrideEarlierOnes) {
+    struct Case {
+        std::vector<const char*> args;
+        int fs, bpp, test;
+    };
+    const std::vector<Case> cases = {
+        {{}, 0, 16, 0},
+        {{"-fs", "-w"}, 0, 16, 0},
+        {{"-b24", "-t"}, 0, 16, 1},
+        {{"-t", "-fs"}, 1, 16, 1},
+        {{"-b24"}, 0, 24, 0},
+        {{"-aa", "-x2", "--frobnicate", "-fs"}, 1, 16, 0},
+    };
+    for (const Case& c : cases) {
+        kw::fs = 0, kw::bpp = 16;
+        std::vector<char*> argv = {const_cast<char*>("kwimp")};
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        const kw::CommandLine cl = kw::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(kw::fs, c.fs);
+        EXPECT_EQ(kw::bpp, c.bpp);
+        EXPECT_EQ(cl.test, c.test);
+        EXPECT_EQ(cl.exitStatus, -1);
+    }
+    kw::fs = 0, kw::bpp = 16;
+}
+
+TEST(CommandLine, MissingDataEndsWithTheErrorLineAndStatusOne) {
+    char tmpl[] = "/tmp/kwimp-empty-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const Output o = runGame("", tmpl);
+    std::filesystem::remove_all(tmpl);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "Error loading gfx file: font\n");
+}
+
+TEST(CommandLine, DesktopScaleIsTheLargestThatFits) {
+    EXPECT_EQ(kw::desktopScale(0, 0), 3);
+    EXPECT_EQ(kw::desktopScale(1024, 768), 3);
+    EXPECT_EQ(kw::desktopScale(1920, 1080), 4);
+    EXPECT_EQ(kw::desktopScale(640, 479), 1);
+    EXPECT_EQ(kw::desktopScale(3840, 2160), 9);
+}
+
+TEST(CommandLine, BadRecordingsAreRefusedWithStatusOne) {
+    char tmpl[] = "/tmp/kwimp-rec-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    auto write = [&](const std::string& name, const std::string& text) {
+        FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+        return dir + "/" + name;
+    };
+    const std::string body = "KWIMP RECORDING 1\ntest 0\nP 5 kd 13 ku 13\n";
+    char end[64];
+    std::snprintf(end, sizeof end, "END 10 9 %016llx\n",
+                  static_cast<unsigned long long>(kw::recordingHash(kw::recordingHashStart, body.data(), body.size())));
+    const std::string good = write("good.rec", body + end);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {dir + "/missing.rec", "cannot open recording"},
+        {write("cut.rec", body), "cut short"},
+        {write("damaged.rec", "KWIMP RECORDING 1\ntest 0\nP 5 kd 14 ku 13\n" + std::string(end)), "damaged"},
+        {write("other.rec", "hello\n"), "not a KWIMP recording"},
+        {write("future.rec", "KWIMP RECORDING 9\n"), "unsupported recording version 9"},
+    };
+    for (const auto& [path, reason] : cases) {
+        const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + KWIMP_EXE + " --replay '" + path + "' 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        char buf[512];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        const int raw = pclose(p);
+        EXPECT_EQ(WEXITSTATUS(raw), 1) << path;
+        EXPECT_NE(out.find(reason), std::string::npos) << path << " said: " << out;
+    }
+    std::filesystem::remove_all(dir);
+    (void)good;
+}
+
+}  // namespace
