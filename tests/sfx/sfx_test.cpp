@@ -72,6 +72,7 @@ TEST(SfxRecipe, RejectsBadLinesWithTheirLineNumber) {
         {"freq = 440\nfreq = 220\n", 2, "set twice"},
         {"wave = saw\nwave = sine\n", 2, "set twice"},
         {"sustain = 0\ndecay = 0\n", 0, "no length"},
+        {"freq = 100\nmin_freq = 200\n", 0, "silent"},
     };
     for (const Case& c : cases) {
         sfx::ParseError error;

@@ -171,6 +171,10 @@ std::optional<Recipe> parseRecipe(const std::string& text, ParseError& error) {
         error = {0, "the effect has no length: attack + sustain + decay must be above 0"};
         return std::nullopt;
     }
+    if (recipe.minFreq > 0.0 && recipe.freq < recipe.minFreq) {
+        error = {0, "the effect is silent: 'freq' starts below 'min_freq'"};
+        return std::nullopt;
+    }
     return recipe;
 }
 
