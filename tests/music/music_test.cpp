@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/resources.h"
 #include "song.h"
 #include "synth.h"
 #include "xm.h"
@@ -224,24 +226,36 @@ std::string readFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(MusicTunes, TitleThemeLoadsInSdlMixer) {
+// Every track the game names compiles from its source and loads in
+// SDL_mixer; the title theme also starts playing. Catches a tune that
+// compiles but that the game's player rejects, and a stem that has no file.
+TEST(MusicTunes, EveryGameTrackLoadsInSdlMixer) {
   const std::string dir = KWIMP_MUSIC_DIR;
   const auto instruments = music::parseInstruments(readFile(dir + "/instruments.txt"), "instruments.txt");
-  auto bytes = music::writeXm(music::compileSong(readFile(dir + "/title.txt"), "title.txt", instruments));
   setenv("SDL_AUDIODRIVER", "dummy", 0);  // headless unless the caller chose a driver
   ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
   ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024), 0) << Mix_GetError();
-  SDL_RWops* rw = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
-  Mix_Music* tune = Mix_LoadMUS_RW(rw);
-  SDL_FreeRW(rw);
-  EXPECT_NE(tune, nullptr) << Mix_GetError();
-  if (tune) {
-    EXPECT_EQ(Mix_PlayMusic(tune, 0), 0);
-    SDL_Delay(100);
-    EXPECT_EQ(Mix_PlayingMusic(), 1);
-    Mix_HaltMusic();
-    Mix_FreeMusic(tune);
+  std::vector<std::string> titles;
+  for (const char* stem : kw::musix) {
+    const std::string source = readFile(dir + "/" + stem + ".txt");
+    ASSERT_FALSE(source.empty()) << stem << ".txt is missing";
+    const auto module = music::compileSong(source, std::string(stem) + ".txt", instruments);
+    titles.push_back(module.name);
+    auto bytes = music::writeXm(module);
+    SDL_RWops* rw = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Music* tune = Mix_LoadMUS_RW(rw);
+    SDL_FreeRW(rw);
+    EXPECT_NE(tune, nullptr) << stem << ": " << Mix_GetError();
+    if (tune && std::string(stem) == "title") {
+      EXPECT_EQ(Mix_PlayMusic(tune, 0), 0);
+      SDL_Delay(100);
+      EXPECT_EQ(Mix_PlayingMusic(), 1);
+      Mix_HaltMusic();
+    }
+    if (tune) Mix_FreeMusic(tune);
   }
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(std::adjacent_find(titles.begin(), titles.end()), titles.end()) << "two tunes share a title";
   Mix_CloseAudio();
   SDL_Quit();
 }
