@@ -2,6 +2,8 @@
 // dark frame. Colours are the flags' own, not a set palette, so the flags
 // look right in both graphics sets.
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "palette.h"
 #include "pictures.h"
@@ -13,12 +15,12 @@ namespace {
 constexpr int kWidth = 96, kHeight = 60;
 constexpr content::Rgb kFrame = hex(0x222034);
 
-Canvas framedFlag() {
-    Canvas c(kWidth, kHeight, kFrame);
-    return c;
-}
+// A flag-sized canvas filled with the frame colour; the flag is painted
+// inside its one-pixel border.
+Canvas framedFlag() { return Canvas(kWidth, kHeight, kFrame); }
 
-// Horizontal bands given as (colour, weight) from top to bottom, inside the frame.
+// Bands given as (colour, weight), top to bottom, or left to right when
+// vertical, inside the frame.
 Image bands(std::initializer_list<std::pair<content::Rgb, int>> parts, bool vertical) {
     Canvas c = framedFlag();
     int total = 0;
@@ -76,7 +78,7 @@ Image drawFlagFr(const Font&) {
 // pillars stands in for the coat of arms, towards the hoist.
 Image drawFlagEs(const Font&) {
     constexpr content::Rgb red = hex(0xAA151B), gold = hex(0xF1BF00), dark = hex(0x6B3A1E), silver = hex(0xC8C8C8);
-    Canvas c(kWidth, kHeight);
+    Canvas c = framedFlag();
     c.img = bands({{red, 1}, {gold, 2}, {red, 1}}, false);
     const int sx = 26, sy = 22;  // shield top-left
     // pillars
