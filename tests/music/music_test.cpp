@@ -30,6 +30,7 @@ instrument lead
 instrument bass
   wave triangle
   volume 32
+  bits 8
 instrument kick
   wave kick
   volume 40
@@ -83,6 +84,7 @@ TEST(MusicNotation, MalformedSourcesNameFileAndLine) {
       {false, "section A 1\nlead [c4 d4\norder A\n", "t.txt:6: '[' without ']'"},
       {false, "section A 1\ndrums k..z\norder A\n", "t.txt:6: no drum has the letter 'z'"},
       {false, "section A 1\nlead x1\norder A\n", "t.txt:6: unexpected 'x' in notes"},
+      {false, "section A 1\nlead [[[[c]64]64]64]64\norder A\n", "t.txt:6: repeats expand this line"},
       {false, "section A 1\nlead c1\norder A B\n", "t.txt:7: order names unknown section 'B'"},
       {false, "section A 1\nlead c1\norder A |\n", "t.txt:7: '|' must be followed by at least one section"},
       {false, "section A 1\nlead c1\n", "t.txt:0: no 'order' line"},
@@ -188,6 +190,7 @@ TEST(MusicXmWriter, LayoutMatchesWhatPlayersRead) {
     const std::size_t sample = at + 263;
     const std::uint32_t length = u32(bytes, sample), loopStart = u32(bytes, sample + 4), loopLength = u32(bytes, sample + 8);
     const bool sixteen = bytes[sample + 14] & 0x10;
+    EXPECT_EQ(sixteen, i != 1) << "the bass is the 8-bit instrument";
     if (sixteen) {
       EXPECT_EQ(length % 2, 0u);
     }

@@ -18,6 +18,7 @@ namespace music {
 namespace {
 
 constexpr int wholeNoteRows = 16;
+constexpr std::size_t maxExpandedLine = 1 << 16;  // far more than 256 rows of notes
 
 struct Event {
   int row = 0;
@@ -305,6 +306,7 @@ class SongCompiler {
       while (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]))) ++k;
       const int times = k > j ? number(text.substr(j, k - j), 1, 64) : 2;
       for (int n = 0; n < times; ++n) out += " " + body + " ";
+      if (out.size() > maxExpandedLine) fail("repeats expand this line beyond any section's length");
       i = k - 1;
     }
     return out;

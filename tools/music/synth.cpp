@@ -244,6 +244,10 @@ InstrumentBank parseInstruments(const std::string& text, const std::string& file
     } else if (w[0] == "harmonics") {
       need(2);
       d.harmonics = number(1, 1, 60);
+    } else if (w[0] == "bits") {
+      need(2);
+      d.bits = number(1, 8, 16);
+      if (d.bits != 8 && d.bits != 16) throw CompileError(file, line, "'bits' is 8 or 16");
     } else if (w[0] == "chorus") {
       need(1);
       d.chorus = true;
@@ -283,6 +287,7 @@ XmInstrument synthesize(const InstrumentDef& d) {
   ins.name = d.name;
   const bool drum = isDrumWave(d.wave);
   ins.sample.data = toPcm(drum ? renderDrum(d) : renderMelodic(d));
+  ins.sample.sixteenBit = d.bits == 16;
   ins.sample.loop = !drum;
   ins.sample.loopStart = 0;
   ins.sample.loopLength = drum ? 0 : static_cast<std::uint32_t>(ins.sample.data.size());

@@ -28,6 +28,7 @@ struct InstrumentDef {
   int duty = 50;                // pulse width in percent, for "pulse"
   int harmonics = 24;           // brightness of the additive waves
   bool chorus = false;          // a second, slightly sharp copy beats against the first
+  int bits = 16;                // sample resolution stored in the module: 8 or 16
   int volume = 48;              // 0..64
   int pan = 128;                // 0 left .. 255 right
   XmEnvelope envelope;
