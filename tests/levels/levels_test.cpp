@@ -1,0 +1,212 @@
+// levels_test.cpp - the level compiler and the shipped level sources.
+//
+// The compiler is fed small sources written here; the shipped sources are
+// compiled in-process from assets/levels (KWIMP_LEVELS_DIR) so a fault is
+// reported against the source file, whatever the state of the build folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "levelsource.h"
+#include "reach.h"
+#include "world/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 21-column band: ground in the bottom two rows, the given row text
+// placed over row 9 (the row the figure walks in).
+std::string band(const std::string& row9 = ".....................", int rows = 12) {
+    std::string s;
+    for (int r = 0; r < rows; ++r) {
+        if (r == 9) s += row9;
+        else if (r >= 10) s += "=====================";
+        else s += ".....................";
+        s += '\n';
+    }
+    return s;
+}
+
+levels::Legend testLegend() {
+    levels::Legend legend;
+    std::vector<std::string> errors;
+    levels::readLegendFile(
+        ". 0 empty\n= 21 ground\n* 41 item\n( 27 door\n) 28 door\n{ 47 door\n} 48 door\n"
+        "~ 85 water\n< 160 surface\n> 161 surface\nF 53 piranha\nS 63 stone\n",
+        "test-legend.txt", legend, errors);
+    EXPECT_TRUE(errors.empty());
+    return legend;
+}
+
+struct Compiled {
+    bool ok = false;
+    levels::LevelMap map;
+    std::vector<std::string> errors;
+};
+
+Compiled compile(const std::string& source) {
+    Compiled c;
+    c.ok = levels::compileLevel(source, "lvl.txt", testLegend(), c.map, c.errors);
+    return c;
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(LevelCompiler, WritesColumnMajorCellsAfterALittleEndianColumnField) {
+    // Two bands joined: 21 + 3 columns; an item at column 22, row 9.
+    std::string second;
+    for (int r = 0; r < 12; ++r) second += r == 9 ? ".*.\n" : r >= 10 ? "===\n" : "...\n";
+    const Compiled c = compile("; a comment\n" + band() + "\n\n" + second);
+    ASSERT_TRUE(c.ok) << c.errors.front();
+    const std::vector<std::uint8_t> bytes = levels::encodeLevel(c.map);
+    ASSERT_EQ(bytes.size(), 2u + 24u * 12u);
+    EXPECT_EQ(bytes[0], 23);  // 24 columns - 1
+    EXPECT_EQ(bytes[1], 0);
+    EXPECT_EQ(bytes[2 + 22 * 12 + 9], 41);
+    EXPECT_EQ(bytes[2 + 22 * 12 + 10], 21);
+    EXPECT_EQ(bytes[2 + 21 * 12 + 9], 0);
+
+    levels::LevelMap wide;
+    wide.columns = 300;
+    wide.cells.assign(300 * 12, 0);
+    const auto w = levels::encodeLevel(wide);
+    EXPECT_EQ(w[0], 299 & 0xFF);
+    EXPECT_EQ(w[1], 299 >> 8);
+}
+
+TEST(LevelCompiler, LevelLegendEntriesOverrideTheDefaults) {
+    const Compiled c = compile("legend * 26 extra life here\nlegend Q 13 hoglet\n" + band("..*...Q..............") );
+    ASSERT_TRUE(c.ok) << c.errors.front();
+    EXPECT_EQ(c.map.at(2, 9), 26);
+    EXPECT_EQ(c.map.at(6, 9), 13);
+}
+
+TEST(LevelCompiler, ReportsFaultsWithFileAndLine) {
+    struct Case {
+        const char* what;
+        std::string source;
+        std::string expected;  // part of the first error
+    };
+    std::string ragged = band();
+    ragged.replace(ragged.find('\n', 40), 0, "..");  // lengthen line 2
+    std::string gapped = band();
+    gapped[25] = ' ';  // whitespace inside line 2
+    const std::vector<Case> cases = {
+        {"ragged row", ragged, "lvl.txt:2: row has 23 cells but the band's first row (line 1) has 21"},
+        {"too few rows", band(".....................", 11), "lvl.txt:1: this band has 11 rows"},
+        {"unknown character", band("...Q................."), "lvl.txt:10:4: unknown character 'Q'"},
+        {"whitespace in a row", gapped, "lvl.txt:2:4: whitespace inside a map row"},
+        {"code out of range", "legend Q 240 nothing\n" + band(), "lvl.txt:1: tile code 240 for 'Q' is out of range"},
+        {"huge code", "legend Q 99999999999 nothing\n" + band(), "out of range"},
+        {"malformed entry", "legend QQ 5\n" + band(), "lvl.txt:1: malformed legend entry"},
+        {"comment character in legend", "legend ; 5\n" + band(), "cannot be used in a legend"},
+        {"defined twice", "legend Q 5\nlegend Q 6\n" + band(), "lvl.txt:2: character 'Q' is already defined at line 1"},
+        {"no rows", "; nothing\n", "no map rows"},
+        {"lonely surface", band("....<................"), "lvl.txt:10:5: water surface 160 must be followed by 161"},
+        {"surface pair reversed", band("....><..............."), "lvl.txt:10:5: water surface 161 must follow a 160"},
+        {"half a door", band("...........()........"), "lvl.txt:10:12: a door is written 27 28 over 47 48"},
+        {"open piranha pool", band("...S~~F~~............"), "lvl.txt:10:7: this piranha can swim out of its pool"},
+    };
+    for (const Case& c : cases) {
+        const Compiled r = compile(c.source);
+        EXPECT_FALSE(r.ok) << c.what;
+        ASSERT_FALSE(r.errors.empty()) << c.what;
+        EXPECT_NE(r.errors.front().find(c.expected), std::string::npos) << c.what << ": " << r.errors.front();
+    }
+}
+
+TEST(LevelCompiler, AcceptsWellFormedWaterAndDoors) {
+    std::string s = band("...S~<>F~S.........{}");
+    s.replace(8 * 22, 21, "...................()");  // row 8: the door's top half
+    const Compiled c = compile(s);
+    EXPECT_TRUE(c.ok) << (c.errors.empty() ? "" : c.errors.front());
+}
+
+TEST(LevelCompiler, CollectsSeveralFaultsInOneRun) {
+    const Compiled c = compile(band("Q...................Q"));
+    EXPECT_EQ(c.errors.size(), 2u);
+}
+
+// The reach search must tell a jump the figure can make from one it cannot:
+// a 6-tile gap is crossed, a 7-tile gap is not; an item 3 rows above the
+// row the figure walks in is taken, one 4 rows above is not.
+TEST(LevelReach, SeparatesPossibleFromImpossibleJumps) {
+    struct Case {
+        const char* what;
+        std::string row9, ground, row6, row5;  // ground: rows 10 and 11
+        bool doorReached;
+        std::size_t unreachable;
+    };
+    const std::vector<Case> cases = {
+        {"six-tile gap", "...................{}", "====......===========", ".....................", ".....................", true, 0},
+        {"seven-tile gap", "...................{}", "====.......==========", ".....................", ".....................", false, 0},
+        {"items three and four rows up", "...................{}", "=====================", "..*..................",
+         "...*.................", true, 1},
+    };
+    for (const Case& c : cases) {
+        std::string s = band(c.row9);
+        s.replace(10 * 22, 21, c.ground);
+        s.replace(11 * 22, 21, c.ground);
+        s.replace(8 * 22, 21, "...................()");
+        s.replace(6 * 22, 21, c.row6);
+        s.replace(5 * 22, 21, c.row5);
+        const Compiled level = compile(s);
+        ASSERT_TRUE(level.ok) << c.what << ": " << level.errors.front();
+        const levels::ReachReport r = levels::findReach(level.map);
+        EXPECT_EQ(r.doorReached, c.doorReached) << c.what;
+        EXPECT_EQ(r.unreachableItems.size(), c.unreachable) << c.what;
+    }
+}
+
+// Every source in assets/levels (language overrides included) compiles,
+// passes the game's level rules and has every item and its door within the
+// figure's reach; all 17 stems and the test level exist.
+TEST(ShippedLevels, EverySourceCompilesAndPassesTheChecker) {
+    const fs::path dir = KWIMP_LEVELS_DIR;
+    levels::Legend legend;
+    std::vector<std::string> errors;
+    levels::readLegendFile(readText(dir / "legend.txt"), "legend.txt", legend, errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+
+    for (const char* stem : kw::levelNames) EXPECT_TRUE(fs::exists(dir / (std::string(stem) + ".txt"))) << stem;
+    EXPECT_TRUE(fs::exists(dir / "test.txt"));
+
+    std::vector<fs::path> sources;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.path().extension() == ".txt" && e.path().filename() != "legend.txt" &&
+            e.path().filename() != "CMakeLists.txt")
+            sources.push_back(e.path());
+    std::sort(sources.begin(), sources.end());
+    for (const fs::path& path : sources) {
+        levels::LevelMap map;
+        std::vector<std::string> faults;
+        ASSERT_TRUE(levels::compileLevel(readText(path), path.string(), legend, map, faults))
+            << (faults.empty() ? path.string() : faults.front());
+        const auto bytes = levels::encodeLevel(map);
+        const kw::LevelReport r = kw::checkLevel(bytes.data(), bytes.size(), 64);
+        EXPECT_TRUE(r.problems.empty()) << path << ": " << (r.problems.empty() ? "" : r.problems.front());
+        const levels::ReachReport reach = levels::findReach(map);
+        for (const auto& [column, row] : reach.unreachableItems)
+            ADD_FAILURE() << path << ": item at column " << column << ", row " << row << " is out of reach";
+        if (reach.items > 0) {
+            EXPECT_TRUE(reach.doorReached) << path << ": the door is out of reach";
+        }
+        const bool backdrop = path.stem() == "plan0";
+        if (!backdrop) {
+            EXPECT_GT(r.items, 0) << path << " has no items";
+        }
+    }
+}
+
+}  // namespace
