@@ -87,7 +87,7 @@ TEST(MusicNotation, MalformedSourcesNameFileAndLine) {
       {false, "section A 1\nlead [[[[c]64]64]64]64\norder A\n", "t.txt:6: repeats expand this line"},
       {false, "section A 1\nlead c1\norder A B\n", "t.txt:7: order names unknown section 'B'"},
       {false, "section A 1\nlead c1\norder A |\n", "t.txt:7: '|' must be followed by at least one section"},
-      {false, "section A 1\nlead c1\n", "t.txt:0: no 'order' line"},
+      {false, "section A 1\nlead c1\n", "t.txt:6: no 'order' line"},
       {false, "section A 17\n", "t.txt:5: a section holds at most 256 rows"},
       {false, "section A 1 from Z\n", "t.txt:5: section 'Z' is not defined above"},
       {false, "section A 1\nlead c1\nsection B 1 from A shift 90\n", "t.txt:7: 90 is outside -48..48"},

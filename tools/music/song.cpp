@@ -457,11 +457,8 @@ class SongCompiler {
 
   XmModule build() {
     deriveEchoes();
+    if (!orderLine_) fail("no 'order' line (it lists the sections to play)");
     line_ = orderLine_;
-    if (!orderLine_) {
-      line_ = 0;
-      fail("no 'order' line");
-    }
     XmModule m;
     m.name = title_.substr(0, 20);
     m.speed = speed_;
