@@ -117,6 +117,7 @@ TEST(LevelCompiler, ReportsFaultsWithFileAndLine) {
         {"surface pair reversed", band("....><..............."), "lvl.txt:10:5: water surface 161 must follow a 160"},
         {"half a door", band("...........()........"), "lvl.txt:10:12: a door is written 27 28 over 47 48"},
         {"open piranha pool", band("...S~~F~~............"), "lvl.txt:10:7: this piranha can swim out of its pool"},
+        {"item in the water", band("...S~~*~~S..........."), "lvl.txt:10:7: this item lies in the water"},
     };
     for (const Case& c : cases) {
         const Compiled r = compile(c.source);

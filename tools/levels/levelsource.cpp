@@ -228,9 +228,26 @@ struct MapChecker {
             }
     }
 
+    // An item or extra life is a cell of its own: inside the water it would
+    // show as a hole in it, and once taken leave a pocket of air behind.
+    void itemsOutOfWater() const {
+        const auto wet = [&](int c, int row) {
+            if (c < 0 || c >= t.map.columns || row < 0) return false;
+            const int k = code(c, row);
+            return kw::isWaterCode(k) || k == kw::tile::piranhaMarker;
+        };
+        for (int c = 0; c < t.map.columns; ++c)
+            for (int row = 0; row < rowsPerBand; ++row) {
+                const int k = code(c, row);
+                if (k != kw::tile::item && k != kw::tile::extraLife) continue;
+                if (wet(c, row - 1) || (wet(c - 1, row) && wet(c + 1, row)))
+                    fault(c, row, "this item lies in the water, where it would show as a hole; keep items above it");
+            }
+    }
+
     // Piranhas turn only at solid cells; everything between the walls of
-    // their row must be water, or they swim out into the air. Items, extra
-    // lives and other piranhas may sit in the water.
+    // their row must be water, or they swim out into the air. Other piranhas
+    // count as water; an item there is reported by itemsOutOfWater instead.
     static bool inPool(int k) {
         return kw::isWaterCode(k) || k == kw::tile::piranhaMarker || k == kw::tile::item || k == kw::tile::extraLife;
     }
@@ -285,6 +302,7 @@ bool compileLevel(const std::string& text, const std::string& fileName, const Le
     check.waterSurfacePairs();
     check.doorBlocks();
     check.piranhaPools();
+    check.itemsOutOfWater();
     if (errors.size() != errorsBefore) return false;
     map = std::move(t.map);
     return true;
