@@ -86,7 +86,7 @@ TEST(LevelCompiler, WritesColumnMajorCellsAfterALittleEndianColumnField) {
 }
 
 TEST(LevelCompiler, LevelLegendEntriesOverrideTheDefaults) {
-    const Compiled c = compile("legend * 26 extra life here\nlegend Q 13 hoglet\n" + band("..*...Q..............") );
+    const Compiled c = compile("legend * 26 extra life here\nlegend Q 13 hoglet\n" + band("..*...Q.............."));
     ASSERT_TRUE(c.ok) << c.errors.front();
     EXPECT_EQ(c.map.at(2, 9), 26);
     EXPECT_EQ(c.map.at(6, 9), 13);
