@@ -15,7 +15,7 @@ int cntFrames = 0;
 int fpsSum = 0;
 int skipFrame = 0;
 long framesPaced = 0;
-FrameClock frameClock = {SDL_GetTicks, SDL_Delay};
+FrameClock frameClock = {SDL_GetTicks, SDL_Delay, [] {}};
 
 namespace {
 constexpr int frameBudget = 17;  // frames 0 and 1 of a group
@@ -27,6 +27,7 @@ void waitUntil(Uint32 target) {
         const Uint32 now = frameClock.ticks();
         if (now >= target) return;
         if (target - now > sleepMargin) frameClock.sleep(1);
+        else frameClock.spin();
     }
 }
 }  // namespace

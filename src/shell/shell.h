@@ -26,10 +26,12 @@ extern int fpsSum;      // lateness carried into the next measurement, in ms
 extern int skipFrame;   // 1: compute the next frame but neither draw nor present it
 extern long framesPaced;  // controlFPS calls since start-up
 
-// The clock pacing reads and sleeps on; tests replace it.
+// The clock pacing reads and sleeps on; tests replace it. spin is called on
+// each turn of the short busy wait at the end of a frame's budget.
 struct FrameClock {
     Uint32 (*ticks)();
     void (*sleep)(Uint32 ms);
+    void (*spin)();
 };
 extern FrameClock frameClock;
 

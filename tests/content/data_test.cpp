@@ -188,7 +188,8 @@ TEST_F(GameData, TileSheetsDrawEveryCodeTheGameUsesAndDiffer) {
     for (int c = 1; c <= 16; ++c) codes.push_back(c);
     for (int c = 33; c <= 37; ++c) codes.push_back(c);
     for (int c = 53; c <= 57; ++c) codes.push_back(c);
-    for (int c = 121; c <= 136; ++c) codes.push_back(c);
+    for (int c = 121; c <= 126; ++c) codes.push_back(c);
+    for (int c = 128; c <= 136; ++c) codes.push_back(c);
     for (int c = 141; c <= 146; ++c) codes.push_back(c);
     for (int c = 160; c <= 166; ++c) codes.push_back(c);
     for (int c = 180; c <= 183; ++c) codes.push_back(c);

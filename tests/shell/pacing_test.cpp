@@ -14,16 +14,17 @@ void fakeSleep(Uint32 ms) {
     now += ms;
     ++sleeps;
 }
+void fakeSpin() { ++now; }  // time passes while the last milliseconds are polled
 
 class Pacing : public ::testing::Test {
 protected:
     void SetUp() override {
         now = 1000;
         sleeps = 0;
-        kw::frameClock = {fakeTicks, fakeSleep};
+        kw::frameClock = {fakeTicks, fakeSleep, fakeSpin};
         kw::initFPS();
     }
-    void TearDown() override { kw::frameClock = {SDL_GetTicks, SDL_Delay}; }
+    void TearDown() override { kw::frameClock = {SDL_GetTicks, SDL_Delay, [] {}}; }
 };
 
 TEST_F(Pacing, FramesThatTakeNoTimeReturnAt17_34_50Ms) {

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The intro screens in a real window: Xvfb, xdotool key presses and clicks,
+# screenshots compared with the screens rendered headless.
+# usage: intro_screens.sh KWIMP RENDER_SCREEN GAME_DIR
+set -euo pipefail
+kwimp=$1 render=$2 game=$3
+scale=3
+work=$(mktemp -d /tmp/kwimp-e2e-XXXXXX)
+display=":$((100 + RANDOM % 400))"
+xvfb_pid="" game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "e2e: $*"; echo "e2e: screenshots are in $work (kept)"; trap - EXIT; kill "$game_pid" "$xvfb_pid" 2>/dev/null; exit 1; }
+
+# The game runs in a folder of its own, so its kwimp.cfg lands there.
+ln -s "$game/data" "$work/data"
+ln -s "$game/mapsen" "$work/mapsen"
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+(cd "$work" && SDL_AUDIODRIVER=dummy KWIMP_FRAME_LOG="$work/live.frames" exec "$kwimp" --scale $scale --record "$work/intro.rec") \
+  >"$work/out.txt" 2>&1 &
+game_pid=$!
+wid=$(xdotool search --sync --onlyvisible --name '^KWIMP$' | head -1)
+[ -n "$wid" ] || fail "no KWIMP window"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+geometry=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {print $2}')
+[ "$geometry" = "$((320 * scale))x$((240 * scale))" ] || fail "window is $geometry, not enlarged $scale times"
+
+key() { xdotool keydown --window "$wid" "$1"; sleep 0.1; xdotool keyup --window "$wid" "$1"; sleep 0.4; }
+click() { xdotool mousemove --window "$wid" $(($1 * scale + 1)) $(($2 * scale + 1)) click 1; sleep 0.4; }
+shot() { import -window "$wid" "$work/$1.png"; }
+
+# Differing pixels between a screenshot (reduced to 320 x 240) and a headless
+# rendering, within one band of rows.
+differ() {  # differ SHOT EXPECTED.bmp Y HEIGHT
+  convert "$work/$1.png" -sample 320x240! -crop "320x$4+0+$3" +repage "$work/a.png"
+  convert "$2" -crop "320x$4+0+$3" +repage "$work/b.png"
+  compare -metric AE -fuzz 12% "$work/a.png" "$work/b.png" null: 2>&1 || true
+}
+expect_same() {  # expect_same WHAT SHOT SCREEN LANGUAGE Y HEIGHT
+  "$render" "$game" "$3" "$4" "$work/expect-$2.bmp" || fail "cannot render $3"
+  local d
+  d=$(differ "$2" "$work/expect-$2.bmp" "$5" "$6")
+  [ "${d%%.*}" -le 40 ] 2>/dev/null || fail "$1: $d pixels differ from the $3 screen rendered headless"
+  echo "e2e: $1: ok ($d pixels differ)"
+}
+
+# Opening screen: wait for the logo to arrive, then a key ends it.
+sleep 4
+key Return
+
+# Language screen: RIGHT moves the cursor under the German flag; a click
+# selects French, a second click on it chooses French.
+key Right
+shot language-de
+expect_same "cursor under the German flag" language-de language 1 0 240
+click 100 170
+shot language-fr
+expect_same "cursor under the French flag" language-fr language 2 0 240
+click 100 170
+
+# Warning screen, in French: compare the text lines (the title blinks).
+sleep 0.5
+shot warning
+expect_same "warning text in French" warning warning 2 80 140
+key Return
+
+# Open-source notice, then the graphics choice: LEFT picks the classic set.
+shot opensource
+expect_same "open-source notice in French" opensource opensource 2 70 150
+key Return
+shot gfxselect
+expect_same "graphics choice in French" gfxselect gfxselect 2 0 240
+key Left
+
+for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$game_pid" 2>/dev/null; then fail "the program did not end after the last intro screen"; fi
+wait "$game_pid" || fail "the program ended with status $?: $(cat "$work/out.txt")"
+game_pid=""
+[ -s "$work/kwimp.cfg" ] || fail "no kwimp.cfg written at the end"
+
+# The recording of this run, replayed headless twice as a timedemo, draws
+# exactly the frames the live run drew.
+for run in 1 2; do
+  (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KWIMP_FRAME_LOG="$work/replay$run.frames" \
+    "$kwimp" --timedemo "$work/intro.rec") >"$work/demo$run.txt" 2>&1 || fail "timedemo $run failed: $(cat "$work/demo$run.txt")"
+done
+grep -Eq '^[0-9]+ frames in [0-9.]+ seconds: [0-9.]+ frames per second$' "$work/demo1.txt" ||
+  fail "no timedemo line: $(cat "$work/demo1.txt")"
+cmp -s "$work/replay1.frames" "$work/replay2.frames" || fail "two replays of one recording drew different frames"
+# The live run may have skipped frames that the replay skips too; compare the drawn ones.
+cmp -s "$work/live.frames" "$work/replay1.frames" || fail "the replay drew other frames than the recorded run"
+echo "e2e: $(wc -l <"$work/live.frames") frames replayed identically twice; $(cat "$work/demo1.txt")"
+echo "e2e: the intro screens ran in a real window, $((320 * scale)) x $((240 * scale))"
