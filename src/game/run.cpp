@@ -1,15 +1,279 @@
-// run.cpp - the game state.
+// run.cpp - the game loop: the title screen and the levels, frame by frame.
+//
+// Every frame has the same order: input, tile animations, monsters, the
+// figure with the time and air countdowns, drawing. Monsters therefore see
+// the figure where it stood in the previous frame. A level try starts with
+// 181 frames in which "RUN!" blinks and every control is ignored.
+#include <SDL_mixer.h>
+
+#include <cstdlib>
+#include <cstring>
+
 #include "game/game.h"
+#include "gfx/gfx.h"
+#include "resources/resources.h"
+#include "screens/screens.h"
+#include "shell/shell.h"
+#include "world/world.h"
 
 namespace kw {
 
 int level = 0;
-int lives = 6;
+int lives = startLives;
 int score = 0;
-int timeLeft = 7000;
-int airLeft = 500;
+int timeLeft = levelTime;
+int airLeft = fullAir;
 int paused = 0;
 int workflow = 0;
 char messageString[256] = {};
+int saved = 0;
+const char* scroller = nullptr;
+int scrollidx = 0, scrolldx = 0, scrollmax = 0;
+
+namespace {
+
+enum Sfx : int { SFX_KLONK = 0, SFX_AJ = 2, SFX_JIPIE = 4, SFX_SPLASH = 12 };
+constexpr int fallLimit = 250;  // a figure placed this low has no ground below it
+
+int flag1 = 0;  // the splash of this stay in water has been played
+Mix_Music* music = nullptr;
+bool newMusic = true;
+
+void titleReset() {
+    score = 0;
+    lives = startLives;
+    level = 0;
+    workflow = 0;
+    scrollidx = scrolldx = 0;
+    if (!scroller) scroller = text(TXT_SCROLLER);
+    scrollmax = static_cast<int>(std::strlen(scroller));
+    messageString[0] = '\0';
+    setStart(16, 100);
+    escape = 0;
+    done = 0;
+}
+
+// Places the figure on the first solid tile below the restart point.
+void placeAtStart(Figure& figure) {
+    int y = starty;
+    while (!isSolidPos(startx, y + tileSize) && y <= fallLimit) ++y;
+    placeFigure(figure, startx, y);
+}
+
+void startLevel(Figure& figure) {
+    timeLeft = levelTime;
+    flag1 = 0;
+    fillRect(screen, 0, 0, screenWidth, screenHeight, BLACK);
+    killMonsters();
+    loadLevel(level < 0 ? nullptr : levelNames[static_cast<size_t>(level)]);
+    const int moonRoom = (mapLength * tileSize - (moon ? moon->w : 0)) >> 1;
+    moonx = moonRoom > 0 ? std::rand() % moonRoom : 0;
+    if (level == 0) killFigure(figure, "");
+    else placeAtStart(figure);
+    airLeft = fullAir;
+    if (newMusic) {
+        music = loadMusic(level == 0 ? 0 : level % 17 + 2);
+        Mix_FadeInMusic(music, -1, 300);
+        newMusic = false;
+    }
+    paused = 0;
+}
+
+// The quit question over the darkened play screen; true when the answer is yes.
+bool askQuit(Figure& figure) {
+    skipFrame = 0;
+    drawScreen(32, figure, 0);
+    darken();
+    drawTextCenterAt(screen, text(TXT_SURE_TO_QUIT), 96, fontbig);
+    drawTextCenterAt(screen, text(TXT_QUIT_CHOICE), 128, font);
+    drawTextCenterAt(screen, text(TXT_QUIT_WARNING), 140, font);
+    flipScreen();
+    lastMouse = 0;
+    while (lastKeyTyped != ctrlLeft && lastKeyTyped != ctrlRight && !lastMouse) {
+        checkInput();
+        pauseFor(100);
+    }
+    const bool yes = lastMouse ? lastmx <= 159 : lastKeyTyped == ctrlLeft;
+    lastMouse = 0;
+    if (yes) {
+        lastKeyTyped = ctrlLeft;
+        playSFX(SFX_AJ);
+        return true;
+    }
+    lastKeyTyped = ctrlRight;
+    initFPS();
+    done = 0;
+    escape = 0;
+    playSFX(SFX_JIPIE);
+    return false;
+}
+
+void hashInts(std::uint64_t& h, const int* values, size_t count) {
+    h = recordingHash(h, reinterpret_cast<const char*>(values), count * sizeof(int));
+}
+
+// Plays one level try (or the title) until something ends it.
+void playFrames(Figure& figure) {
+    initFPS();
+    for (int k = 0;; ++k) {
+        if (!figure.alive && --figure.timer <= 0 && level != 0) return;
+        if (haveMadeit(figure) || escape) return;
+
+        if (k <= startDelay && level != 0) {
+            checkInput();
+            lastKeyTyped = 0;
+            lastKey = 0;
+        } else {
+            checkKey(level, figure.alive && !figure.dying);
+        }
+
+        if (level != 0 && k <= startDelay) {
+            if (paused) updatePaused(figure);
+        } else if (paused) {
+            updatePaused(figure);
+        } else {
+            updateAnims();
+            updateMonsters(figure);
+            if (figure.alive) {
+                updateAlive(figure);
+            } else if (level == 0) {
+                std::rand();
+                moveForward(1);
+            }
+        }
+        checkState(gameStateHash(figure));
+
+        drawScreen(k, figure, level != 0 || workflow >= 0);
+        if (level != 0 && escape) askQuit(figure);
+    }
+}
+
+// The end of every path that starts another level or the title; false when
+// the program is to end.
+bool handOver(bool startsNewMusic) {
+    if (startsNewMusic) {
+        stopMusic(music);
+        music = nullptr;
+        newMusic = true;
+    }
+    while (isSpace()) {
+        checkKey(-1, 0);
+        pauseFor(100);
+    }
+    if (escape) {
+        stopMusic(music);
+        music = nullptr;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void initStuff() {
+    killAnims();
+    killMonsters();
+    jump = left = right = last_left = last_right = crawl = space = escape = paused = 0;
+    step = stars = 0;
+    level = score = workflow = scrollidx = scrolldx = 0;
+    lives = startLives;
+    if (!scroller) scroller = text(TXT_SCROLLER);
+    scrollmax = static_cast<int>(std::strlen(scroller));
+    messageString[0] = '\0';
+    initBlocks(gfxSet);
+    loadSFX();
+    freeMap();
+    saved = 0;
+}
+
+void updateAlive(Figure& figure) {
+    walk(figure, left, right, jump, crawl, step);
+    if (--timeLeft == 0) killFigure(figure, text(TXT_TIME_UP));
+    if (isWet(figure)) {
+        if (--airLeft == 0) killFigure(figure, text(TXT_DROWNED));
+        if (flag1 == 0 && isActive(figure)) {
+            playSFX(SFX_SPLASH);
+            flag1 = 1;
+        }
+    } else {
+        if (airLeft <= fullAir - 2) airLeft += 2;
+        flag1 = 0;
+    }
+}
+
+void updatePaused(Figure& figure) {
+    if (lastMouse) {
+        int x = 0, top = 124, row = -1;
+        checkMouseLine(&x, &top, 0, 54, 18, &row);
+        if (row >= 1 && row <= 3) {
+            if (row == workflow) lastKeyTyped = ctrlStart;
+            else workflow = row;
+        }
+        lastMouse = 0;
+    }
+    const int t = lastKeyTyped;
+    const bool jumpIsUp = JUMP_KEY == UP_KEY;
+    if (t == ctrlRight || t == ctrlDown) {
+        workflow = workflow >= 3 ? 1 : workflow + 1;
+        playSFX(SFX_KLONK);
+    } else if (t == ctrlUp || t == ctrlLeft || (t == ctrlJump && jumpIsUp)) {
+        workflow = workflow <= 1 ? 3 : workflow - 1;
+        playSFX(SFX_KLONK);
+    } else if (t == ctrlStart || (t == ctrlJump && !jumpIsUp)) {
+        paused = 0;
+        if (workflow == 1) {
+            figureDying(figure, text(TXT_SUICIDE));
+            playSFX(SFX_AJ);
+        } else if (workflow == 3) {
+            escape = 1;
+        } else {
+            playSFX(SFX_JIPIE);
+        }
+        workflow = 0;
+    }
+}
+
+std::uint64_t gameStateHash(const Figure& figure) {
+    std::uint64_t h = recordingHashStart;
+    hashInts(h, &figure.x, sizeof(Figure) / sizeof(int));
+    for (const Monster& m : monst) hashInts(h, &m.x, sizeof(Monster) / sizeof(int));
+    for (const TileAnim& a : aos) hashInts(h, &a.x, sizeof(TileAnim) / sizeof(int));
+    if (mapData) hashInts(h, mapData, static_cast<size_t>(mapLength) * mapRows);
+    const int numbers[] = {score, lives, timeLeft, airLeft, level, step, stars, paused, workflow};
+    hashInts(h, numbers, sizeof numbers / sizeof numbers[0]);
+    return h;
+}
+
+int run(int test) {
+    Figure figure{};
+    initStuff();
+    if (test) level = -1;
+    setStart(16, 100);
+    newMusic = true;
+    music = nullptr;
+    for (;;) {
+        startLevel(figure);
+        playFrames(figure);
+        bool again;
+        if (escape && level > 0) {
+            titleReset();
+            again = handOver(true);
+        } else if (escape) {
+            again = handOver(false);
+        } else if (haveMadeit(figure)) {
+            stopMusic(music);  // the test level ends at its door
+            music = nullptr;
+            return 0;
+        } else if (--lives > 0) {
+            messageString[0] = '\0';
+            again = handOver(false);
+        } else {
+            // No life left: back to the title (the game-over screen is still to come).
+            titleReset();
+            again = handOver(true);
+        }
+        if (!again) return 0;
+    }
+}
 
 }  // namespace kw

@@ -47,6 +47,14 @@ std::vector<SDL_Event> events;
 std::vector<long> skips;
 std::vector<int> musicAnswers;
 std::vector<Uint32> seeds;
+struct StateRecord {
+    long frame;
+    std::uint64_t hash;
+};
+std::vector<StateRecord> states;
+size_t stateCursor = 0;
+long statesSeen = 0;      // game states checked or written so far
+bool ranOut = false;      // the recording ended before the program did
 long recordedPolls = 0, recordedFrames = 0;
 size_t pollCursor = 0, skipCursor = 0, musicCursor = 0, seedCursor = 0;
 size_t eventCursor = 0, eventEnd = 0;
@@ -190,6 +198,11 @@ bool parseLine(const char* line, long number, RecordOptions& options, bool& ende
         seeds.push_back(static_cast<Uint32>(a));
         return true;
     }
+    if (std::sscanf(line, "G %ld %llx", &a, &h) == 2) {
+        if (!states.empty() && a <= states.back().frame) return fail(reason, size, "%sline %ld: game states out of order", "", number);
+        states.push_back({a, static_cast<std::uint64_t>(h)});
+        return true;
+    }
     if (std::sscanf(line, "END %ld %ld %llx", &a, &b, &h) == 3) {
         if (h != hashSoFar) return fail(reason, size, "%sthe recording is damaged (its checksum does not match)");
         recordedPolls = a;
@@ -206,11 +219,16 @@ void clearReplay() {
     skips.clear();
     musicAnswers.clear();
     seeds.clear();
+    states.clear();
+    stateCursor = 0;
+    statesSeen = 0;
+    ranOut = false;
     pollCursor = skipCursor = musicCursor = seedCursor = eventCursor = eventEnd = 0;
     recordedPolls = recordedFrames = 0;
 }
 
 bool replaying() { return runMode == RunMode::replay || runMode == RunMode::timedemo; }
+bool recording() { return out != nullptr; }
 
 }  // namespace
 
@@ -242,7 +260,7 @@ bool startRecording(const char* path, const RecordOptions& options) {
         std::fprintf(stderr, "kwimp: cannot create recording %s: %s\n", path, std::strerror(errno));
         return false;
     }
-    runMode = RunMode::record;
+    if (!replaying()) runMode = RunMode::record;
     writeLine("%s %d\n", magicLine, formatVersion);
     writeLine("test %d\n", options.test);
     std::atexit(finishRecording);
@@ -285,19 +303,25 @@ bool loadRecording(const char* path, RunMode mode, RecordOptions& options, char*
 }
 
 void finishRecording() {
-    if (runMode == RunMode::record && out) {
+    if (out) {
         char line[128];
         const int n = std::snprintf(line, sizeof line, "END %ld %ld %016" PRIx64 "\n", pollCount, framesPaced, outHash);
         std::fwrite(line, 1, static_cast<size_t>(n), out);
         std::fclose(out);
         out = nullptr;
-    } else if (runMode == RunMode::timedemo) {
+    }
+    if (replaying() && !states.empty()) {
+        if (ranOut) std::printf("the recording ended before the program did\n");
+        else std::printf("replay in sync to the last frame (%ld game states checked)\n", statesSeen);
+        std::fflush(stdout);
+    }
+    if (runMode == RunMode::timedemo) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - demoStart).count();
         std::printf("%ld frames in %.2f seconds: %.1f frames per second\n", framesPaced, seconds,
                     seconds > 0 ? static_cast<double>(framesPaced) / seconds : 0.0);
         std::fflush(stdout);
-        runMode = RunMode::live;
     }
+    runMode = RunMode::live;
 }
 
 void beginPoll() {
@@ -323,22 +347,23 @@ bool nextEvent(SDL_Event* event) {
     if (replaying()) {
         if (eventCursor < eventEnd) {
             *event = events[eventCursor++];
-            return true;
-        }
-        if (endQuitPending) {
+        } else if (endQuitPending) {
             endQuitPending = false;
+            ranOut = true;
             *event = SDL_Event{};
             event->type = SDL_QUIT;
-            return true;
+            return true;  // not recorded: a re-recording ends where this one did
+        } else {
+            return false;
         }
-        return false;
+    } else {
+        if (!SDL_PollEvent(event)) return false;
+        if (event->type == SDL_MOUSEBUTTONDOWN && fscreen) {  // work-surface coordinates
+            event->button.x = static_cast<Uint16>(event->button.x / 2);
+            event->button.y = static_cast<Uint16>(event->button.y / 2);
+        }
     }
-    if (!SDL_PollEvent(event)) return false;
-    if (event->type == SDL_MOUSEBUTTONDOWN && fscreen) {  // work-surface coordinates
-        event->button.x = static_cast<Uint16>(event->button.x / 2);
-        event->button.y = static_cast<Uint16>(event->button.y / 2);
-    }
-    if (runMode == RunMode::record) {
+    if (recording()) {
         char text[64];
         if (formatEvent(*event, text, sizeof text) > 0) writeLine("P %ld%s\n", pollCount, text);
     }
@@ -346,27 +371,40 @@ bool nextEvent(SDL_Event* event) {
 }
 
 int recordedSkip(int live) {
-    if (runMode == RunMode::record) {
-        if (live) writeLine("S %ld\n", framesPaced);
-        return live;
+    int skip = live;
+    if (replaying()) {
+        while (skipCursor < skips.size() && skips[skipCursor] < framesPaced) ++skipCursor;
+        skip = skipCursor < skips.size() && skips[skipCursor] == framesPaced ? 1 : 0;
     }
-    if (!replaying()) return live;
-    while (skipCursor < skips.size() && skips[skipCursor] < framesPaced) ++skipCursor;
-    return skipCursor < skips.size() && skips[skipCursor] == framesPaced ? 1 : 0;
+    if (recording() && skip) writeLine("S %ld\n", framesPaced);
+    return skip;
 }
 
 int musicPlaying() {
-    if (replaying()) return musicCursor < musicAnswers.size() ? musicAnswers[musicCursor++] : 0;
-    const int playing = Mix_PlayingMusic() ? 1 : 0;
-    if (runMode == RunMode::record) writeLine("M %d\n", playing);
+    const int playing = replaying() ? (musicCursor < musicAnswers.size() ? musicAnswers[musicCursor++] : 0)
+                                    : (Mix_PlayingMusic() ? 1 : 0);
+    if (recording()) writeLine("M %d\n", playing);
     return playing;
 }
 
 Uint32 seedFromClock() {
-    if (replaying()) return seedCursor < seeds.size() ? seeds[seedCursor++] : 0;
-    const Uint32 t = SDL_GetTicks();
-    if (runMode == RunMode::record) writeLine("T %" PRIu32 "\n", t);
+    const Uint32 t = replaying() ? (seedCursor < seeds.size() ? seeds[seedCursor++] : 0) : SDL_GetTicks();
+    if (recording()) writeLine("T %" PRIu32 "\n", t);
     return t;
+}
+
+void checkState(std::uint64_t hash) {
+    ++statesSeen;
+    if (recording()) writeLine("G %ld %016" PRIx64 "\n", statesSeen, hash);
+    if (!replaying() || states.empty()) return;
+    while (stateCursor < states.size() && states[stateCursor].frame < statesSeen) ++stateCursor;
+    if (stateCursor >= states.size() || states[stateCursor].frame != statesSeen) return;
+    if (states[stateCursor].hash != hash) {
+        std::printf("replay out of sync at game frame %ld\n", statesSeen);
+        std::fflush(stdout);
+        states.clear();  // the summary at exit would only repeat it
+        std::exit(1);
+    }
 }
 
 void pauseFor(Uint32 ms) {

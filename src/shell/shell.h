@@ -91,6 +91,10 @@ bool nextEvent(SDL_Event* event);   // the next event of this poll
 int recordedSkip(int live);         // the frame skip decision of this frame
 int musicPlaying();                 // Mix_PlayingMusic, as recorded
 Uint32 seedFromClock();             // SDL_GetTicks used as a random seed
+// One frame of game logic has run: its state checksum is written to a
+// recording, or compared with the recorded one in a replay, which stops with
+// exit status 1 at the first frame that differs.
+void checkState(std::uint64_t hash);
 void pauseFor(Uint32 ms);           // SDL_Delay in blocking waits; no waiting in a timedemo
 bool devicesIdle();                 // no key and no joystick button held (waitKeyUp)
 // Keys held in a keyboard state array, leaving out the lock keys, which can stay latched.

@@ -10,6 +10,7 @@
 #include "resources/resources.h"
 #include "screens/screens.h"
 #include "shell/shell.h"
+#include "game/game.h"
 #include "world/world.h"
 
 namespace kw {
@@ -111,12 +112,10 @@ int desktopScale(int desktopWidth, int desktopHeight) {
 }
 
 bool beginRun(CommandLine& cl) {
-    const int modes = !cl.record.empty() + !cl.replay.empty() + !cl.timedemo.empty();
-    if (modes > 1) {
-        std::fprintf(stderr, "kwimp: --record, --replay and --timedemo exclude each other\n");
+    if (!cl.replay.empty() && !cl.timedemo.empty()) {
+        std::fprintf(stderr, "kwimp: --replay and --timedemo exclude each other\n");
         return false;
     }
-    if (!cl.record.empty()) return startRecording(cl.record.c_str(), RecordOptions{cl.test});
     if (!cl.replay.empty() || !cl.timedemo.empty()) {
         const bool demo = !cl.timedemo.empty();
         RecordOptions options;
@@ -129,6 +128,9 @@ bool beginRun(CommandLine& cl) {
         cl.test = options.test;
         if (cl.test) bpp = 16, fs = 0;
     }
+    // Recording while replaying writes the replayed run anew, with the game
+    // state checksums of this build.
+    if (!cl.record.empty()) return startRecording(cl.record.c_str(), RecordOptions{cl.test});
     return true;
 }
 
@@ -157,6 +159,7 @@ void startUp(const CommandLine& cl) {
     runScreens(cl.test ? gameScreen : 0);
     background = gfxBack[gfxSet] ? loadGFX(gfxBack[gfxSet], 0, 0, 0, 0) : nullptr;
     moon = loadGFX("moon", 1, 255, 0, 255);
+    if (!done) run(cl.test);
 }
 
 int exitGame() {

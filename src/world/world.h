@@ -51,9 +51,91 @@ LevelReport checkLevel(const std::uint8_t* data, std::size_t size, int moonWidth
 }  // namespace kw
 
 namespace kw {
-// ---- the map and the view (level.cpp) ----------------------------------------
-extern int step;  // map x of the view's left edge; never decreases in an attempt
-extern int* mapData;  // mapLength x 12 cells, column-major; null before the first level
-extern int mapLength; // columns of the map
-void freeMap();       // releases the map (harmless when there is none)
+
+// ---- actors -------------------------------------------------------------------
+// The player figure: a 16 x 16 box whose top-left corner is (x, y).
+struct Figure {
+    int x, y;
+    int dy;           // vertical speed in quarter pixels per frame
+    int walkPhase;    // walking animation counter
+    int timer;        // frames at rest; after killFigure the countdown to the restart
+    int sprite;       // tile code of the image drawn
+    int alive, dying, madeIt, forgotItems, jumping, bounce, onTrapdoor;
+    int trapdoorX, trapdoorY;  // the trapdoor cell last overlapped
+};
+
+struct Monster {
+    int x, y;
+    int dx;       // pixels per frame; 0 while squashed or stunned
+    int savedDx;  // hat guy: dx at the last stomp
+    int dy;       // thirds of a pixel per frame
+    int counter;  // frames since the start or the last stomp
+    int kind;     // MK_BLOB .. MK_HATGUY
+    int active, stompable, hits;
+};
+enum MonsterKind : int { MK_BLOB = 1, MK_HOGLET = 2, MK_BAT = 3, MK_PUFF = 4, MK_PIRANHA = 5, MK_HATGUY = 6 };
+
+struct TileAnim {
+    int x, y;  // map pixels of the animated cell (multiples of 16)
+    int counter, kind, active;
+};
+enum AnimKind : int { AK_BREAK = 1, AK_CRUMBLE = 2, AK_TRAP = 4, AK_SHINE = 5, AK_TRAPDOOR = 6, AK_CHECKPOINT = 7, AK_CLEAR = 8 };
+
+// ---- the map and the view (level.cpp) ------------------------------------------
+extern int step;       // map x of the view's left edge; never decreases in an attempt
+extern int* mapData;   // mapLength x 12 cells, column-major; null before the first level
+extern int mapLength;  // columns of the map
+extern int door;       // cell index of the door's top-left cell
+extern int stars;      // items still to collect
+extern int startx, starty;  // the restart point in map pixels
+void freeMap();        // releases the map (harmless when there is none)
+// Loads <stem>.bin of the current language's map archive (the loose test
+// level when stem is null) and brings the columns in view to life. Ends the
+// program with "Can't load file" when it is missing or malformed.
+void loadLevel(const char* stem);
+// Installs a level from bytes already read; false (nothing changed) when malformed.
+bool installLevel(const std::uint8_t* data, std::size_t size);
+void setStart(int x, int y);
+void tileScan(int x);   // starts the monsters and arms the traps of the column holding x
+void moveForward(int n);  // scrolls the view n pixels, scanning newly reached columns
+
+// ---- tile rules (tiles.cpp) -------------------------------------------------------
+int getBlockAtPos(int x, int y);  // 0 outside the map
+int isSolidPos(int x, int y);     // the map's ends are walls, below it nothing is solid
+int isLeathalPos(int x, int y);
+int isWet(const Figure& figure);  // the figure's centre is in water
+void setBlock(int column, int row, int code);  // ignored outside the map
+
+// ---- tile animations (animation.cpp) ------------------------------------------------
+extern std::array<TileAnim, MAX_ANIMS> aos;
+int startAnim(int x, int y, int kind);  // 1 when it took a free slot
+void updateAnims();
+void killAnims();
+
+// ---- monsters (monster.cpp) -----------------------------------------------------------
+extern std::array<Monster, MAX_MONST> monst;
+int startMonster(int x, int y, int kind);  // 1 when started, 0 when every slot is busy
+void killMonsters();
+void updateMonsters(Figure& figure);
+void updateMonster(Monster& m, Figure& figure, int scroll);
+void drawMonsters();
+
+// ---- the figure (figure.cpp) ------------------------------------------------------------
+extern int last_right, last_left;  // a step in progress, finished to the next multiple of 8
+void placeFigure(Figure& f, int x, int y);
+void walk(Figure& f, int left, int right, int jump, int crawl, int scroll);
+void killFigure(Figure& f, const char* message);
+void figureDying(Figure& f, const char* message);
+int haveMadeit(const Figure& f);
+int isActive(const Figure& f);
+void drawFigure(const Figure& f);
+void eatStar(Figure& f);
+void addScore(int points);
+void addLife();
+
+// ---- drawing the playfield (playfield.cpp) ---------------------------------------------------
+extern int moonx;  // map x of the moon; drawn at moonx - step / 2
+void drawScreen(int k, const Figure& figure, int present);
+void drawTiles(int k);
+
 }  // namespace kw
