@@ -6,15 +6,18 @@ set -euo pipefail
 kwimp=$1 render=$2 game=$3
 scale=3
 work=$(mktemp -d /tmp/kwimp-e2e-XXXXXX)
-display=":$((100 + RANDOM % 400))"
+# A display number that no other X server holds.
+n=$((100 + RANDOM % 400))
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+display=":$n"
 xvfb_pid="" game_pid=""
 cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "e2e: $*"; echo "e2e: screenshots are in $work (kept)"; trap - EXIT; kill "$game_pid" "$xvfb_pid" 2>/dev/null; exit 1; }
+fail() { echo "e2e: $*"; echo "e2e: the game said: $(tail -5 "$work/out.txt" 2>/dev/null)"; echo "e2e: screenshots are in $work (kept)"; trap - EXIT; kill -9 "$game_pid" 2>/dev/null; kill "$xvfb_pid" 2>/dev/null; exit 1; }
 
 # The game runs in a folder of its own, so its kwimp.cfg lands there.
 ln -s "$game/data" "$work/data"
@@ -23,18 +26,22 @@ ln -s "$game/mapsen" "$work/mapsen"
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $display"
 
 (cd "$work" && SDL_AUDIODRIVER=dummy KWIMP_FRAME_LOG="$work/live.frames" exec "$kwimp" --scale $scale --record "$work/intro.rec") \
   >"$work/out.txt" 2>&1 &
 game_pid=$!
-wid=$(xdotool search --sync --onlyvisible --name '^KWIMP$' | head -1)
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^KWIMP$' | head -1 || true)
 [ -n "$wid" ] || fail "no KWIMP window"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 geometry=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {print $2}')
 [ "$geometry" = "$((320 * scale))x$((240 * scale))" ] || fail "window is $geometry, not enlarged $scale times"
 
-key() { xdotool keydown --window "$wid" "$1"; sleep 0.1; xdotool keyup --window "$wid" "$1"; sleep 0.4; }
+key() {
+  xdotool keydown --window "$wid" "$1" && sleep 0.1 && xdotool keyup --window "$wid" "$1" || fail "cannot press $1: the window is gone"
+  sleep 0.4
+}
 click() { xdotool mousemove --window "$wid" $(($1 * scale + 1)) $(($2 * scale + 1)) click 1; sleep 0.4; }
 shot() { import -window "$wid" "$work/$1.png"; }
 
@@ -81,8 +88,13 @@ shot gfxselect
 expect_same "graphics choice in French" gfxselect gfxselect 2 0 240
 key Left
 
+# The title screen runs until Escape ends the program.
+sleep 1
+shot title
+xdotool keydown --window "$wid" Escape  # the program ends at once, before any key-up
+
 for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$game_pid" 2>/dev/null; then fail "the program did not end after the last intro screen"; fi
+if kill -0 "$game_pid" 2>/dev/null; then fail "the program did not end on Escape at the title"; fi
 wait "$game_pid" || fail "the program ended with status $?: $(cat "$work/out.txt")"
 game_pid=""
 [ -s "$work/kwimp.cfg" ] || fail "no kwimp.cfg written at the end"
