@@ -1,0 +1,238 @@
+// playfield_test.cpp - what drawScreen puts where on the dummy video driver:
+// the tile columns, the time and air bars, the status line, the start
+// prompt and death message with their blinking, and the monsters' images.
+//
+// Every tile and glyph is a plain square of its own colour, so a pixel
+// read back from the work surface tells which tile or glyph covers it.
+#include <cstring>
+
+#include "gfx/gfx.h"
+#include "world_fixture.h"
+
+namespace {
+
+using namespace kwtest;
+using kw::screen;
+
+constexpr int glyphCount = 65;  // characters 32 to 96
+
+// Colours exactly representable at 16 bits, distinct for every tile code
+// and glyph (the blue channel tells tiles, small glyphs and big glyphs apart).
+Uint32 tileColour(int code) { return SDL_MapRGB(screen->format, Uint8((code & 31) * 8), Uint8(((code >> 5) + 1) * 28), 96); }
+Uint32 glyphColour(char c, bool big) {
+    const int i = c - 32;
+    return SDL_MapRGB(screen->format, Uint8((i & 31) * 8), Uint8((i >> 5) * 64 + 4), big ? 232 : 200);
+}
+
+SDL_Surface* square(int size, Uint32 colour) {
+    const SDL_PixelFormat* f = screen->format;
+    SDL_Surface* s = SDL_CreateRGBSurface(0, size, size, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    SDL_FillRect(s, nullptr, colour);
+    return s;
+}
+
+SDL_Surface** glyphTable(int size, bool big) {
+    auto** table = new SDL_Surface*[glyphCount + 1];
+    for (int i = 0; i < glyphCount; ++i) table[i] = square(size, glyphColour(char(32 + i), big));
+    table[glyphCount] = nullptr;
+    return table;
+}
+
+Uint32 pixel(int x, int y) {
+    SDL_LockSurface(screen);
+    Uint32 v = 0;
+    std::memcpy(&v, static_cast<Uint8*>(screen->pixels) + y * screen->pitch + x * screen->format->BytesPerPixel,
+                screen->format->BytesPerPixel);
+    SDL_UnlockSurface(screen);
+    return v;
+}
+
+class Playfield : public World {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        screen = SDL_SetVideoMode(320, 240, 16, 0);
+        ASSERT_NE(screen, nullptr);
+        kw::mapColours();
+        for (int code = 1; code < kw::tileCount; ++code) kw::blocks[static_cast<size_t>(code)] = square(16, tileColour(code));
+        kw::font = glyphTable(8, false);
+        kw::fontbig = glyphTable(16, true);
+        kw::black = kw::createOverlay();
+    }
+    static void TearDownTestSuite() {
+        kw::freeBlocks();
+        kw::destroyFonts();
+        SDL_FreeSurface(kw::black);
+        kw::black = nullptr;
+        SDL_Quit();
+        screen = nullptr;
+    }
+    void SetUp() override {
+        World::SetUp();
+        kw::skipFrame = 0;
+        kw::workflow = 0;
+        kw::timeLeft = kw::levelTime;
+        kw::airLeft = kw::fullAir;
+        kw::stars = 0;
+        kw::moonx = 0;
+    }
+};
+
+// The x of the first pixel of row y showing colour c, or -1.
+int firstX(int y, Uint32 c) {
+    for (int x = 0; x < 320; ++x)
+        if (pixel(x, y) == c) return x;
+    return -1;
+}
+
+TEST_F(Playfield, TileColumnsFollowTheScrollPosition) {
+    TestMap m(30, false);
+    m.set(0, 0, 43);
+    for (int c = 1; c < 20; ++c) m.set(c, 0, ground);
+    m.set(20, 0, 23).set(21, 0, 44);
+    ASSERT_TRUE(m.install());
+    struct Case {
+        int step;
+        int column0Ends, column20Starts;  // last x of column 0, first x of column 20 (-1: not drawn)
+    } const cases[] = {{0, 15, -1}, {7, 8, 313}, {15, 0, 305}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        kw::step = c.step;
+        SDL_FillRect(screen, nullptr, kw::BLACK);
+        kw::drawTiles(0);
+        EXPECT_EQ(pixel(c.column0Ends, 0), tileColour(43));
+        EXPECT_EQ(pixel(c.column0Ends + 1, 0), tileColour(ground));
+        EXPECT_EQ(firstX(0, tileColour(23)), c.column20Starts);
+        EXPECT_EQ(firstX(0, tileColour(44)), -1) << "column 21 is never on screen";
+        EXPECT_EQ(pixel(0, 16), kw::BLACK) << "empty cells are not drawn";
+    }
+}
+
+// How many pixels of the bar at row y are in colour c, from x 64 on.
+int run(int y, Uint32 c, int from = 64) {
+    int n = 0;
+    while (from + n < 320 && pixel(from + n, y) == c) ++n;
+    return n;
+}
+
+TEST_F(Playfield, TimeAndAirBarsShowWhatIsLeft) {
+    ASSERT_TRUE(TestMap().install());
+    const kw::Figure f = standingAt(64);
+    struct Case {
+        int timeLeft, airLeft, red, blue;
+    } const cases[] = {{3500, 0, 124, 0}, {7000, 500, 248, 248}, {0, 250, 0, 124}, {6999, 499, 247, 247}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.timeLeft << " / " << c.airLeft);
+        kw::timeLeft = c.timeLeft;
+        kw::airLeft = c.airLeft;
+        kw::drawScreen(200, f, 0);
+        EXPECT_EQ(run(198, kw::RED), c.red);
+        EXPECT_EQ(run(198, kw::DRED, 64 + c.red), 248 - c.red);
+        EXPECT_EQ(run(208, kw::BLUE), c.blue);
+        EXPECT_EQ(run(208, kw::DBLUE, 64 + c.blue), 248 - c.blue);
+        EXPECT_EQ(pixel(312, 198), kw::BLACK);
+    }
+    kw::level = 0;
+    kw::workflow = -1;
+    kw::drawScreen(200, f, 0);
+    EXPECT_EQ(pixel(64, 198), kw::BLACK) << "no bars on the title screen";
+}
+
+// The big-font glyph covering the status-line cell at x, or 0.
+char glyphAt(int x) {
+    for (int i = 0; i < glyphCount; ++i)
+        if (pixel(x + 8, 228) == glyphColour(char(32 + i), true)) return char(32 + i);
+    return 0;
+}
+std::string textAt(int x, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += glyphAt(x + 16 * i);
+    return s;
+}
+
+TEST_F(Playfield, StatusLineShowsLivesScoreItemsLampAndLevel) {
+    ASSERT_TRUE(TestMap().install());
+    const kw::Figure f = standingAt(64);
+    kw::level = 3;
+    kw::lives = 7;
+    kw::score = 123;
+    kw::drawScreen(200, f, 0);
+    EXPECT_EQ(pixel(24, 228), tileColour(24)) << "lives icon";
+    EXPECT_EQ(glyphAt(40), 'X');
+    EXPECT_EQ(textAt(64, 2), "07");
+    EXPECT_EQ(pixel(112, 228), tileColour(42)) << "score icon";
+    EXPECT_EQ(textAt(124, 4), "0123");
+    EXPECT_EQ(pixel(204, 228), tileColour(41)) << "item icon";
+    EXPECT_EQ(textAt(276, 2), "02") << "the level shows as level - 1";
+
+    struct Lamp {
+        int stars, tile;
+        const char* shown;
+    } const lamps[] = {{12, 17, "12"}, {2, 17, "02"}, {1, 18, "01"}, {0, 19, "00"}};
+    for (const Lamp& l : lamps) {
+        SCOPED_TRACE(l.stars);
+        kw::stars = l.stars;
+        kw::drawScreen(200, f, 0);
+        EXPECT_EQ(textAt(216, 2), l.shown);
+        EXPECT_EQ(pixel(264, 228), tileColour(l.tile));
+    }
+
+    kw::level = -1;  // the test level: no bars, but the status line
+    kw::drawScreen(200, f, 0);
+    EXPECT_EQ(pixel(64, 198), kw::BLACK);
+    EXPECT_EQ(textAt(276, 2), "-2");
+}
+
+TEST_F(Playfield, StartPromptBlinksForThe181StartFramesThenTheFigureAppears) {
+    ASSERT_TRUE(TestMap().install());
+    const kw::Figure f = standingAt(64);
+    const char* prompt = "KWIMP, RUN!";
+    const int promptX = 160 - static_cast<int>(std::strlen(prompt)) * 8;
+    for (int k = 0; k <= 200; ++k) {
+        SCOPED_TRACE(k);
+        kw::drawScreen(k, f, 0);
+        const bool shown = (k >= 1 && k <= 31) || (k >= 64 && k <= 95) || (k >= 128 && k <= 159);
+        EXPECT_EQ(pixel(promptX + 8, 104) == glyphColour('K', true), shown);
+        EXPECT_EQ(pixel(200, 184) != tileColour(ground), k >= 1 && k <= 180) << "darkened";
+        EXPECT_EQ(pixel(72, 168) == tileColour(24), k > 180) << "the figure";
+    }
+}
+
+TEST_F(Playfield, PendingDeathMessageBlinksOnlyWhileLivesRemain) {
+    ASSERT_TRUE(TestMap().install());
+    kw::Figure f = standingAt(64);
+    kw::killFigure(f, "TIME UP");
+    const int x = 160 - 7 * 8 + 8;  // inside the 'T'
+    struct Case {
+        int lives, k;
+        bool shown, darkened;
+    } const cases[] = {{1, 200, true, true}, {1, 224, false, true}, {0, 200, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lives << " lives, frame " << c.k);
+        kw::lives = c.lives;
+        kw::drawScreen(c.k, f, 0);
+        EXPECT_EQ(pixel(x, 104) == glyphColour('T', true), c.shown);
+        EXPECT_EQ(pixel(200, 184) != tileColour(ground), c.darkened);
+    }
+}
+
+TEST_F(Playfield, SquashedBlobBlinksAndAStunnedHatGuyWakesWithImage126) {
+    ASSERT_TRUE(TestMap().install());
+    kw::Monster& m = kw::monst[0];
+    struct Case {
+        int kind, counter, image;  // image -1: not drawn
+    } const cases[] = {
+        {kw::MK_BLOB, 0, 12},      {kw::MK_BLOB, 63, 12},     {kw::MK_BLOB, 64, -1},     {kw::MK_BLOB, 71, -1},
+        {kw::MK_BLOB, 72, 12},     {kw::MK_BLOB, 79, 12},     {kw::MK_BLOB, 80, -1},     {kw::MK_HATGUY, 185, 125},
+        {kw::MK_HATGUY, 186, 126}, {kw::MK_HATGUY, 225, 126},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " counter " << c.counter);
+        m = kw::Monster{64, 80, 0, -2, 0, c.counter, c.kind, 1, 1, 1};
+        SDL_FillRect(screen, nullptr, kw::BLACK);
+        kw::drawMonsters();
+        EXPECT_EQ(pixel(72, 88), c.image < 0 ? kw::BLACK : tileColour(c.image));
+    }
+}
+
+}  // namespace
