@@ -108,6 +108,54 @@ TEST_F(Playfield, TileColumnsFollowTheScrollPosition) {
     }
 }
 
+TEST_F(Playfield, WaterSurfaceMovesEveryEightFramesThroughFourPhases) {
+    ASSERT_TRUE(TestMap().set(0, 0, 160).set(1, 0, 161).install());
+    for (size_t i = 0; i < kw::wblocks.size(); ++i) kw::wblocks[i] = square(16, tileColour(240 + static_cast<int>(i)));
+    struct Case {
+        int k, phase;
+    } const cases[] = {{0, 0}, {7, 0}, {8, 1}, {24, 3}, {31, 3}, {32, 0}, {200, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.k);
+        kw::drawTiles(c.k);
+        EXPECT_EQ(pixel(8, 8), tileColour(240 + 2 * c.phase));
+        EXPECT_EQ(pixel(24, 8), tileColour(241 + 2 * c.phase));
+    }
+    for (SDL_Surface*& w : kw::wblocks) {
+        SDL_FreeSurface(w);
+        w = nullptr;
+    }
+}
+
+TEST_F(Playfield, BackgroundScrollsAtHalfSpeedAndRepeatsAndTheMoonFollows) {
+    ASSERT_TRUE(TestMap(60, false).install());
+    const SDL_PixelFormat* fmt = screen->format;
+    kw::background = SDL_CreateRGBSurface(0, 320, 8, fmt->BitsPerPixel, fmt->Rmask, fmt->Gmask, fmt->Bmask, fmt->Amask);
+    for (int x = 0; x < 320; ++x) {
+        SDL_Rect column{static_cast<Sint16>(x), 0, 1, 8};
+        SDL_FillRect(kw::background, &column, tileColour(x % 256));
+    }
+    kw::moon = square(8, glyphColour('M', false));
+    kw::moonx = 100;
+    const kw::Figure f = standingAt(64);
+    struct Case {
+        int step;
+        int atLeft, at219, at220;  // picture columns seen at screen x 0, 219 and 220
+    } const cases[] = {{0, 0, 219, 220}, {200, 100, 319, 0}, {198, 99, 318, 319}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        kw::step = c.step;
+        kw::drawScreen(200, f, 0);
+        EXPECT_EQ(pixel(0, 188), tileColour(c.atLeft % 256));
+        EXPECT_EQ(pixel(219, 188), tileColour(c.at219 % 256));
+        EXPECT_EQ(pixel(220, 188), tileColour(c.at220 % 256));
+        EXPECT_EQ(pixel(0, 183), kw::BLACK) << "sky above the picture";
+        EXPECT_EQ(firstX(0, glyphColour('M', false)), 100 - c.step / 2) << "the moon";
+    }
+    SDL_FreeSurface(kw::background);
+    SDL_FreeSurface(kw::moon);
+    kw::background = kw::moon = nullptr;
+}
+
 // How many pixels of the bar at row y are in colour c, from x 64 on.
 int run(int y, Uint32 c, int from = 64) {
     int n = 0;
