@@ -67,6 +67,51 @@ TEST_F(FigureTest, CannotStepLeftOfTheView) {
     EXPECT_EQ(f.x, 32);
 }
 
+TEST_F(FigureTest, WalkingImagesChangeEveryThreeFramesAndALongRestShowsWaiting) {
+    struct Case {
+        const char* name;
+        Controls held;
+        std::vector<int> sprites;
+    } const cases[] = {
+        {"right", {0, 1, 0, 0}, {1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 1}},
+        {"left", {1, 0, 0, 0}, {5, 5, 8, 8, 8, 7, 7, 7, 6, 6, 6, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetWorld();
+        ASSERT_TRUE(TestMap().install());
+        Figure f = standingAt(160);
+        std::vector<int> sprites;
+        for (size_t i = 0; i < c.sprites.size(); ++i) {
+            frame(f, c.held);
+            sprites.push_back(f.sprite);
+        }
+        EXPECT_EQ(sprites, c.sprites);
+    }
+    ASSERT_TRUE(TestMap().install());
+    Figure f = standingAt(158);
+    frame(f, {0, 1, 0, 0});  // a step that ends on the 8-pixel grid, at 160
+    for (int i = 1; i <= 500; ++i) frame(f);
+    EXPECT_EQ(f.sprite, 65) << "500 frames at rest still face right";
+    frame(f);
+    EXPECT_EQ(f.sprite, 24);
+}
+
+TEST_F(FigureTest, TheViewFollowsOnePixelPast200AndTwoPast230) {
+    struct Case {
+        int ahead, scrolled;  // figure x - step, pixels the view moves
+    } const cases[] = {{200, 0}, {201, 1}, {230, 1}, {231, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ahead);
+        resetWorld();
+        ASSERT_TRUE(TestMap(60).install());
+        kw::moveForward(40);
+        Figure f = standingAt(40 + c.ahead);
+        frame(f);
+        EXPECT_EQ(kw::step, 40 + c.scrolled);
+    }
+}
+
 // Frames until the figure stands on the ground again, and the highest point.
 struct Flight {
     int frames = 0;
