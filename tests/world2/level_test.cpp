@@ -125,6 +125,35 @@ TEST_F(LevelTest, MarkersAndTrapsWaitUntilTheirColumnComesWithin16PixelsOfTheVie
     EXPECT_EQ(kw::monst[0].x, 480);
 }
 
+TEST_F(LevelTest, PointQueriesAtAndBeyondTheMapEdges) {
+    ASSERT_TRUE(TestMap(25).set(1, 0, ground).set(2, 5, 105).set(3, 5, 85).set(4, 5, 80).install());
+    struct Case {
+        int x, y;
+        int solid, deadly, block;
+    } const cases[] = {
+        {-1, 50, 1, 0, 0},    {25 * 16, 50, 1, 0, 0}, {20, 192, 0, 0, 0},  {20, -40, 1, 0, 0},
+        {20, 0, 1, 0, ground}, {40, 90, 0, 1, 105},   {40, 192, 0, 0, 0},  {70, 191, 1, 0, ground},
+        {70, 80, 0, 0, 80},   {56, 80, 0, 0, 85},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
+        EXPECT_EQ(kw::isSolidPos(c.x, c.y), c.solid);
+        EXPECT_EQ(kw::isLeathalPos(c.x, c.y), c.deadly);
+        EXPECT_EQ(kw::getBlockAtPos(c.x, c.y), c.block);
+    }
+    kw::Figure f{};
+    f.x = 48;
+    f.y = 80 - 9;  // centre at y 79: one pixel above the water row
+    EXPECT_FALSE(kw::isWet(f));
+    f.y = 80 - 8;
+    EXPECT_TRUE(kw::isWet(f));
+    kw::setBlock(25, 0, 5);
+    kw::setBlock(0, 12, 5);
+    kw::setBlock(-1, 0, 5);
+    kw::setBlock(0, -1, 5);
+    for (int i = 0; i < kw::mapLength * 12; ++i) EXPECT_NE(kw::mapData[i], 5);
+}
+
 // loadLevel ends the program with status 1 when the test level is missing or malformed.
 TEST(LoadLevel, MissingOrMalformedTestLevelEndsTheProgram) {
     const auto cwd = std::filesystem::current_path();
