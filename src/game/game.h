@@ -31,6 +31,9 @@ constexpr int startDelay = 180;   // the last frame of the "RUN!" prompt
 constexpr int startLives = 6;
 
 int run(int test);      // the game loop; returns when the program is to end
+// Called at the start of every play frame with the frame counter k, when set
+// (tests use it to watch what a frame does).
+extern void (*frameHook)(int k);
 void initStuff();
 void updateAlive(Figure& figure);
 void updatePaused(Figure& figure);

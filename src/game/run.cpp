@@ -6,6 +6,7 @@
 // 181 frames in which "RUN!" blinks and every control is ignored.
 #include <SDL_mixer.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +30,7 @@ char messageString[256] = {};
 int saved = 0;
 const char* scroller = nullptr;
 int scrollidx = 0, scrolldx = 0, scrollmax = 0;
+void (*frameHook)(int k) = nullptr;
 
 namespace {
 
@@ -108,6 +110,18 @@ bool askQuit(Figure& figure) {
     return false;
 }
 
+// With KWIMP_STATE_LOG set, every frame of game logic appends the figure's
+// state to that file: a help for writing and debugging input scripts.
+void logState(int k, const Figure& f) {
+    static std::FILE* log = [] {
+        const char* path = std::getenv("KWIMP_STATE_LOG");
+        return path ? std::fopen(path, "w") : nullptr;
+    }();
+    if (log)
+        std::fprintf(log, "level %d k %d x %d y %d dy %d alive %d dying %d stars %d lives %d step %d\n", level, k, f.x,
+                     f.y, f.dy, f.alive, f.dying, stars, lives, step);
+}
+
 void hashInts(std::uint64_t& h, const int* values, size_t count) {
     h = recordingHash(h, reinterpret_cast<const char*>(values), count * sizeof(int));
 }
@@ -116,6 +130,7 @@ void hashInts(std::uint64_t& h, const int* values, size_t count) {
 void playFrames(Figure& figure) {
     initFPS();
     for (int k = 0;; ++k) {
+        if (frameHook) frameHook(k);
         if (!figure.alive && --figure.timer <= 0 && level != 0) return;
         if (haveMadeit(figure) || escape) return;
 
@@ -142,6 +157,7 @@ void playFrames(Figure& figure) {
             }
         }
         checkState(gameStateHash(figure));
+        logState(k, figure);
 
         drawScreen(k, figure, level != 0 || workflow >= 0);
         if (level != 0 && escape) askQuit(figure);

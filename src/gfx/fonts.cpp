@@ -36,6 +36,7 @@ SDL_Surface** cutSheet(const char* name, int cell) {
             glyphs[r * columns + k] = g;
         }
     SDL_FreeSurface(sheet);
+    prepareBlits(glyphs, columns * rows);
     return glyphs;
 }
 

@@ -59,6 +59,10 @@ void freeSurface(SDL_Surface* surface);   // accepts null
 int initBlocks(int set);                  // cuts the tile sheet into blocks and wblocks
 void freeBlocks();                        // frees blocks and wblocks (accepts never-cut ones)
 SDL_Surface* createOverlay();             // the black half-transparent overlay, 320 x 192
+// SDL sets up the mapping from a surface to the screen on its first blit,
+// and allocates for it; blitting every tile and glyph once when it is cut
+// keeps that out of the frames of play.
+void prepareBlits(SDL_Surface* const* surfaces, int count);
 void darken();                            // blends the playfield half-way to black
 
 // ---- fonts (fonts.cpp) ------------------------------------------------------

@@ -68,6 +68,12 @@ void copyRect(SDL_Surface* sheet, int x, int y, int w, int h, SDL_Surface* to, i
 
 }  // namespace
 
+void prepareBlits(SDL_Surface* const* surfaces, int count) {
+    for (int i = 0; i < count; ++i)
+        if (surfaces[i]) blitImage(surfaces[i], 0, 0, screen);
+    fillRect(screen, 0, 0, tileSize, tileSize, BLACK);
+}
+
 SDL_Surface* loadGFX(const char* name, int keyed, int r, int g, int b) {
     std::int32_t length = 0;
     std::unique_ptr<unsigned char, decltype(&std::free)> data(loadVXAFile(ARC_GFX, name, "bmp", &length), &std::free);
@@ -168,6 +174,8 @@ int initBlocks(int set) {
         wblocks[static_cast<size_t>(2 * v + 1)] = right;
     }
     freeSurface(sheet);
+    prepareBlits(blocks.data(), tileCount);
+    prepareBlits(wblocks.data(), static_cast<int>(wblocks.size()));
     return 1;
 }
 

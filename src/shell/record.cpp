@@ -8,6 +8,7 @@
 // is described in docs/recordings.md.
 #include <SDL_mixer.h>
 
+#include <array>
 #include <chrono>
 #include <cstdarg>
 #include <cerrno>
@@ -59,6 +60,8 @@ long recordedPolls = 0, recordedFrames = 0;
 size_t pollCursor = 0, skipCursor = 0, musicCursor = 0, seedCursor = 0;
 size_t eventCursor = 0, eventEnd = 0;
 bool endQuitPending = false;
+std::array<SDL_Event, 3> afterEnd{};  // what each poll after the recording's end hands out
+size_t afterEndCursor = 0;
 
 long pollCount = 0;  // polls since start-up
 std::chrono::steady_clock::time_point demoStart;
@@ -172,17 +175,17 @@ bool parseLine(const char* line, long number, RecordOptions& options, bool& ende
         return true;
     }
     if (std::sscanf(line, "P %ld%n", &a, &used) == 1) {
-        if (a < 0 || (!polls.empty() && a <= polls.back().poll)) return fail(reason, size, "%sline %ld: polls out of order", "", number);
-        PollRecord r{a, events.size(), 0};
+        if (a < 1 || (!polls.empty() && a < polls.back().poll)) return fail(reason, size, "%sline %ld: polls out of order", "", number);
+        // Several lines of one poll add up, in order.
+        if (polls.empty() || polls.back().poll != a) polls.push_back({a, events.size(), 0});
         const char* p = line + used;
         while (*p && *p != '\n') {
             SDL_Event e;
             if (!parseEvent(p, e)) return fail(reason, size, "%sline %ld: malformed event", "", number);
             events.push_back(e);
-            ++r.count;
+            ++polls.back().count;
             while (*p == ' ') ++p;
         }
-        polls.push_back(r);
         return true;
     }
     if (std::sscanf(line, "S %ld", &a) == 1) {
@@ -333,6 +336,7 @@ void beginPoll() {
     }
     eventCursor = eventEnd = 0;
     endQuitPending = false;
+    afterEndCursor = 0;
     while (pollCursor < polls.size() && polls[pollCursor].poll < pollCount) ++pollCursor;
     if (pollCursor < polls.size() && polls[pollCursor].poll == pollCount) {
         eventCursor = polls[pollCursor].first;
@@ -340,6 +344,7 @@ void beginPoll() {
     } else if (pollCount > recordedPolls) {
         if (pollCount > recordedPolls + pollsAfterEnd) error("Replay", "the recording has ended but the program goes on");
         endQuitPending = true;
+        ranOut = true;
     }
 }
 
@@ -348,11 +353,24 @@ bool nextEvent(SDL_Event* event) {
         if (eventCursor < eventEnd) {
             *event = events[eventCursor++];
         } else if (endQuitPending) {
+            // After the end: close the window, and answer whatever still
+            // waits for a control (the quit question wants LEFT for yes, the
+            // language screen START, the graphics choice LEFT).
             endQuitPending = false;
-            ranOut = true;
-            *event = SDL_Event{};
-            event->type = SDL_QUIT;
+            static int turn = 0;
+            SDL_Event* e = afterEnd.data();
+            e[0].type = SDL_QUIT;
+            const int key = (turn++ & 1) ? SDLK_RETURN : SDLK_LEFT;
+            e[1].type = SDL_KEYDOWN;
+            e[1].key.keysym.sym = static_cast<SDLKey>(key);
+            e[2].type = SDL_KEYUP;
+            e[2].key.keysym.sym = static_cast<SDLKey>(key);
+            afterEndCursor = 1;
+            *event = e[0];
             return true;  // not recorded: a re-recording ends where this one did
+        } else if (afterEndCursor > 0 && afterEndCursor < afterEnd.size()) {
+            *event = afterEnd[afterEndCursor++];
+            return true;
         } else {
             return false;
         }
