@@ -264,19 +264,26 @@ TEST_F(Playfield, PendingDeathMessageBlinksOnlyWhileLivesRemain) {
     }
 }
 
-TEST_F(Playfield, SquashedBlobBlinksAndAStunnedHatGuyWakesWithImage126) {
+TEST_F(Playfield, EachMonsterIsDrawnWithTheImageOfItsKindAndState) {
     ASSERT_TRUE(TestMap().install());
     kw::Monster& m = kw::monst[0];
+    using K = kw::MonsterKind;
     struct Case {
-        int kind, counter, image;  // image -1: not drawn
+        int kind, dx, counter, image;  // image -1: not drawn
     } const cases[] = {
-        {kw::MK_BLOB, 0, 12},      {kw::MK_BLOB, 63, 12},     {kw::MK_BLOB, 64, -1},     {kw::MK_BLOB, 71, -1},
-        {kw::MK_BLOB, 72, 12},     {kw::MK_BLOB, 79, 12},     {kw::MK_BLOB, 80, -1},     {kw::MK_HATGUY, 185, 125},
-        {kw::MK_HATGUY, 186, 126}, {kw::MK_HATGUY, 225, 126},
+        {K::MK_BLOB, -1, 0, 9},      {K::MK_BLOB, -1, 6, 10},    {K::MK_BLOB, -1, 12, 11},   {K::MK_BLOB, 1, 18, 10},
+        {K::MK_BLOB, 0, 0, 12},      {K::MK_BLOB, 0, 63, 12},    {K::MK_BLOB, 0, 64, -1},    {K::MK_BLOB, 0, 71, -1},
+        {K::MK_BLOB, 0, 72, 12},     {K::MK_BLOB, 0, 79, 12},    {K::MK_BLOB, 0, 80, -1},    {K::MK_HOGLET, -1, 0, 13},
+        {K::MK_HOGLET, -1, 8, 14},   {K::MK_HOGLET, 1, 0, 15},   {K::MK_HOGLET, 1, 15, 16},  {K::MK_BAT, -1, 0, 33},
+        {K::MK_BAT, -1, 6, 57},      {K::MK_BAT, 1, 12, 34},     {K::MK_BAT, 1, 18, 57},     {K::MK_PUFF, 0, 0, 35},
+        {K::MK_PUFF, 0, 4, 36},      {K::MK_PUFF, 0, 11, 37},    {K::MK_PIRANHA, -1, 0, 53}, {K::MK_PIRANHA, -1, 15, 54},
+        {K::MK_PIRANHA, 1, 0, 55},   {K::MK_PIRANHA, 1, 29, 56}, {K::MK_HATGUY, 2, 0, 121},  {K::MK_HATGUY, 2, 12, 124},
+        {K::MK_HATGUY, -2, 0, 144},  {K::MK_HATGUY, -2, 4, 143}, {K::MK_HATGUY, 0, 185, 125}, {K::MK_HATGUY, 0, 186, 126},
+        {K::MK_HATGUY, 0, 225, 126},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " counter " << c.counter);
-        m = kw::Monster{64, 80, 0, -2, 0, c.counter, c.kind, 1, 1, 1};
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " dx " << c.dx << " counter " << c.counter);
+        m = kw::Monster{64, 80, c.dx, -2, 0, c.counter, c.kind, 1, 1, 1};
         SDL_FillRect(screen, nullptr, kw::BLACK);
         kw::drawMonsters();
         EXPECT_EQ(pixel(72, 88), c.image < 0 ? kw::BLACK : tileColour(c.image));
