@@ -15,6 +15,8 @@ packages=(
   imagemagick sox xmp
   # the end-to-end test: a real X display, key presses, screenshots
   xvfb xdotool x11-utils
+  # the measurements in bench/
+  valgrind time
 )
 
 missing=()

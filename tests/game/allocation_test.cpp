@@ -27,6 +27,7 @@
 #endif
 #endif
 
+#ifndef KWIMP_ASAN
 namespace {
 bool counting = false;
 long allocations = 0;
@@ -52,7 +53,6 @@ void noteAllocation() {
 }
 }  // namespace
 
-#ifndef KWIMP_ASAN
 // Every allocation of the process passes through here, SDL's included.
 extern "C" void* __libc_malloc(size_t size);
 extern "C" void* __libc_calloc(size_t count, size_t size);
@@ -73,11 +73,13 @@ extern "C" void* realloc(void* p, size_t size) {
 
 namespace {
 
+#ifndef KWIMP_ASAN
 int framesWatched = 0;
 void watch(int k) {
     counting = kw::level != 0 && k >= 200 && k < 800;
     framesWatched += counting;
 }
+#endif
 
 TEST(Allocation, PlayingFramesAllocatesNothing) {
 #ifdef KWIMP_ASAN
