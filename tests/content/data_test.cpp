@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../command.h"
 #include "resources/resources.h"
 #include "world/world.h"
 
@@ -65,16 +66,7 @@ SDL_Color pixelAt(SDL_Surface* s, int x, int y) {
 }
 bool isMagenta(SDL_Color c) { return c.r == 255 && c.g == 0 && c.b == 255; }
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return "cannot run " + command;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
+std::string run(const std::string& command) { return testing_support::runCommand(command + " 2>&1").output; }
 
 // Largest absolute sample of a sound file, as sox reports it (0..1).
 double peakOf(const std::string& path) {

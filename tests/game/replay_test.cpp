@@ -3,7 +3,6 @@
 // The recording carries a checksum of the game state for every frame, so a
 // change that alters the run shows up here, with the first frame that differs.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "../command.h"
 #include "shell/shell.h"
 
 namespace {
@@ -22,16 +22,10 @@ struct Result {
 };
 
 Result replay(const std::string& recording) {
-    const std::string cmd = std::string("cd '") + std::getenv("KWIMP_GAME_DIR") +
-                            "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " KWIMP_EXE " --timedemo '" + recording + "' 2>&1";
-    Result r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    const auto r = testing_support::runCommand(std::string("cd '") + std::getenv("KWIMP_GAME_DIR") +
+                                               "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " KWIMP_EXE " --timedemo '" +
+                                               recording + "' 2>&1");
+    return {r.status, r.output};
 }
 
 TEST(Replay, TheTestLevelRunReachesTheDoorInSync) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "resources/resources.h"
+#include "../command.h"
 #include "vxapack.h"
 
 namespace fs = std::filesystem;
@@ -198,23 +199,9 @@ TEST(ArchiveBuilder, IsDeterministicAndStoresZlibStreams) {
 
 // ---- the command-line tool -------------------------------------------------
 
-struct ToolRun {
-    int status;
-    std::string output;  // stdout and stderr together
-};
+using ToolRun = testing_support::CommandResult;
 
-ToolRun runTool(const std::string& args) {
-    const std::string cmd = std::string(VXA_TOOL) + " " + args + " 2>&1";
-    ToolRun r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+ToolRun runTool(const std::string& args) { return testing_support::runCommand(std::string(VXA_TOOL) + " " + args + " 2>&1"); }
 
 class Tool : public Archives {
 protected:

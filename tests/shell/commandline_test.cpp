@@ -1,12 +1,12 @@
 // commandline_test.cpp - the options, the help text and the fatal-error line.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../command.h"
 #include "gfx/gfx.h"
 #include "shell/shell.h"
 
@@ -18,15 +18,9 @@ struct Output {
 };
 
 Output runGame(const std::string& args, const std::string& folder = "/tmp") {
-    const std::string cmd = "cd '" + folder + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " KWIMP_EXE " " + args + " 2>/dev/null";
-    Output o{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) o.out.append(buf, n);
-    const int raw = pclose(p);
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return o;
+    const auto r = testing_support::runCommand("cd '" + folder + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " KWIMP_EXE " " +
+                                               args + " 2>/dev/null");
+    return {r.status, r.output};
 }
 
 const char* const helpText =
@@ -117,14 +111,10 @@ TEST(CommandLine, BadRecordingsAreRefusedWithStatusOne) {
         {write("future.rec", "KWIMP RECORDING 9\n"), "unsupported recording version 9"},
     };
     for (const auto& [path, reason] : cases) {
-        const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + KWIMP_EXE + " --replay '" + path + "' 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        std::string out;
-        char buf[512];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        const int raw = pclose(p);
-        EXPECT_EQ(WEXITSTATUS(raw), 1) << path;
+        const auto r = testing_support::runCommand(std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + KWIMP_EXE +
+                                                   " --replay '" + path + "' 2>&1");
+        const std::string& out = r.output;
+        EXPECT_EQ(r.status, 1) << path;
         EXPECT_NE(out.find(reason), std::string::npos) << path << " said: " << out;
     }
     std::filesystem::remove_all(dir);
