@@ -121,6 +121,18 @@ unsigned char* loadBINFile(const char* path, std::int32_t* size) {
     return data;
 }
 
+bool replaceFile(const char* path, const void* bytes, std::size_t size) {
+    char temporary[sizeof fname_buf + 8];
+    std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
+    std::FILE* f = std::fopen(temporary, "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes, 1, size, f) == size;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok && std::rename(temporary, path) == 0) return true;
+    std::remove(temporary);
+    return false;
+}
+
 void loadConfig() {
     std::int32_t size = 0;
     std::unique_ptr<unsigned char, decltype(&std::free)> data(loadBINFile(filename(configFolder, "kwimp", "cfg"), &size),
@@ -138,21 +150,18 @@ void loadConfig() {
 }
 
 void dumpConfig() {
-    const char* path = filename(configFolder, "kwimp", "cfg");
-    char temporary[sizeof fname_buf + 8];
-    std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
-    std::FILE* f = std::fopen(temporary, "w");
-    if (!f) return;
-    int ok = std::fprintf(f, "mus_volume=%d\nsfx_volume=%d\n", _mus_volume_100_, _sfx_volume_100_) > 0;
-    for (const Control& c : controls) ok &= std::fprintf(f, "j_%s=%d\n", c.name, *c.button) > 0;
-    ok &= std::fprintf(f, "up2jump=%d\n", cfgUp2Jump ? 1 : 0) > 0;
-    for (const Control& c : controls) {
-        const int k = *c.key;
-        ok &= (k >= 97 && k <= 122 ? std::fprintf(f, "k_%s=%c\n", c.name, k) : std::fprintf(f, "k_%s=%d\n", c.name, k)) > 0;
-    }
-    ok &= std::fflush(f) == 0;
-    ok &= std::fclose(f) == 0;
-    if (!ok || std::rename(temporary, path) != 0) std::remove(temporary);
+    char text[512];
+    size_t used = 0;
+    const auto line = [&](const char* fmt, const char* name, int value) {
+        const int n = std::snprintf(text + used, sizeof text - used, fmt, name, value);
+        if (n > 0 && used + static_cast<size_t>(n) < sizeof text) used += static_cast<size_t>(n);
+    };
+    line("%s=%d\n", "mus_volume", _mus_volume_100_);
+    line("%s=%d\n", "sfx_volume", _sfx_volume_100_);
+    for (const Control& c : controls) line("j_%s=%d\n", c.name, *c.button);
+    line("%s=%d\n", "up2jump", cfgUp2Jump ? 1 : 0);
+    for (const Control& c : controls) line(*c.key >= 'a' && *c.key <= 'z' ? "k_%s=%c\n" : "k_%s=%d\n", c.name, *c.key);
+    replaceFile(filename(configFolder, "kwimp", "cfg"), text, used);
 }
 
 }  // namespace kw

@@ -87,6 +87,32 @@ Mix_Music* loadMusic(int track); // the decoded track (caller stops it), or null
 void stopMusic(Mix_Music* music);  // halts and frees; null does nothing
 const char* getMusicTitle(int track);
 
+// ---- hiscores (hiscores.cpp) ---------------------------------------------------
+// A row is 16 bytes, the same in memory and in hiscores.dat.
+struct HiscoreRow {
+    char name[9];            // up to 8 characters, always NUL-terminated in a valid row
+    std::uint8_t kind;       // 0 entered by a player, 1 generated, 2 a "CHEATER" row
+    std::uint8_t gap[2];     // carried along unchanged
+    std::int32_t score;
+};
+static_assert(sizeof(HiscoreRow) == 16, "a hiscore row is 16 bytes on disk");
+constexpr int hiscoreRows = 10;
+constexpr std::uint32_t hiscoreLimit = 99999;  // a loaded score above this is forged
+constexpr std::uint8_t hiscoreSeed = 0x5A;     // starts the chained XOR of the file
+extern std::array<HiscoreRow, hiscoreRows> hiscores;
+extern const std::array<const char*, hiscoreRows> score_names;
+
+void codebuf(unsigned char* buffer, int length, int seed);    // scrambles in place
+void decodebuf(unsigned char* buffer, int length, int seed);  // unscrambles in place
+void saveBuffer();                // writes the table (through a temporary file)
+void loadHiscores(int reset);     // 0: load at start-up; 1: regenerate from the initial scores and save
+void saveHiscores(int score, const char* name);  // inserts a row (score above row 9's) and saves
+
+// ---- the saved game (savegame.cpp) ---------------------------------------------
+constexpr int savegameFallbackMask = 0x5A3C;
+void saveGame();  // stores level - 1 completed levels and sets saved
+int loadGame();   // completed levels 1..16 of a valid saved game, else 0
+
 // ---- configuration (config.cpp) ---------------------------------------------
 extern const char* configFolder;  // folder of the program's own files, or null
 // Path of one of the program's own files, in a buffer shared by all callers.
@@ -95,6 +121,9 @@ void getConfigFolder();
 int keyID(int code, int fallback);
 void loadConfig();
 void dumpConfig();
+// Replaces path with bytes through a temporary file beside it, so that an
+// interrupted write never leaves a cut-short file; false when it fails.
+bool replaceFile(const char* path, const void* bytes, std::size_t size);
 // Reads a whole file into a new malloc'd buffer (caller frees), its length in
 // *size; null when it cannot be opened or read, or is empty.
 unsigned char* loadBINFile(const char* path, std::int32_t* size);
