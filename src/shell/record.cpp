@@ -56,7 +56,7 @@ std::vector<StateRecord> states;
 size_t stateCursor = 0;
 long statesSeen = 0;      // game states checked or written so far
 bool ranOut = false;      // the recording ended before the program did
-long recordedPolls = 0, recordedFrames = 0;
+long recordedPolls = 0;
 size_t pollCursor = 0, skipCursor = 0, musicCursor = 0, seedCursor = 0;
 size_t eventCursor = 0, eventEnd = 0;
 bool endQuitPending = false;
@@ -209,7 +209,6 @@ bool parseLine(const char* line, long number, RecordOptions& options, bool& ende
     if (std::sscanf(line, "END %ld %ld %llx", &a, &b, &h) == 3) {
         if (h != hashSoFar) return fail(reason, size, "%sthe recording is damaged (its checksum does not match)");
         recordedPolls = a;
-        recordedFrames = b;
         ended = true;
         return true;
     }
@@ -227,7 +226,7 @@ void clearReplay() {
     statesSeen = 0;
     ranOut = false;
     pollCursor = skipCursor = musicCursor = seedCursor = eventCursor = eventEnd = 0;
-    recordedPolls = recordedFrames = 0;
+    recordedPolls = 0;
 }
 
 bool replaying() { return runMode == RunMode::replay || runMode == RunMode::timedemo; }

@@ -27,7 +27,6 @@ constexpr int deathFallEndY = 2500;
 // Sound effects by number.
 enum Sfx : int { SFX_KLONK = 0, SFX_KRACK = 1, SFX_AJ = 2, SFX_CHEW = 5, SFX_KNIRK = 6, SFX_TADA = 7, SFX_TRDOOR = 8, SFX_BOINK = 9, SFX_KLACK = 11 };
 
-int down16(int v) { return v >= 0 ? v / tileSize * tileSize : -((-v + tileSize - 1) / tileSize) * tileSize; }
 int rightFrame(int walkPhase) { return 1 + ((walkPhase / 3) & 3); }
 int leftFrame(int walkPhase) { return 5 + ((walkPhase / 3) & 3); }
 
@@ -102,7 +101,7 @@ void stepVertically(Figure& f, int jump) {
     }
     f.y += move;
     if (standsOnSolid(f)) {
-        f.y = down16(f.y);
+        f.y = snapDown16(f.y);
         f.dy = 7;
     }
 }
@@ -120,44 +119,44 @@ void touchTiles(Figure& f) {
         if (startAnim(f.trapdoorX, f.trapdoorY, AK_TRAPDOOR)) playSFX(SFX_TRDOOR);
     if (cellAt(f.x, f.y + 8) == tile::trapdoor || cellAt(f.x + 15, f.y + 8) == tile::trapdoor) {
         f.onTrapdoor = 1;
-        f.trapdoorX = cellAt(f.x, f.y + 8) == tile::trapdoor ? down16(f.x) : down16(f.x + 15);
-        f.trapdoorY = down16(f.y + 8);
+        f.trapdoorX = cellAt(f.x, f.y + 8) == tile::trapdoor ? snapDown16(f.x) : snapDown16(f.x + 15);
+        f.trapdoorY = snapDown16(f.y + 8);
     } else {
         f.onTrapdoor = 0;
     }
 
     if (cellAt(f.x + 8, f.y + 15) == tile::trapArmed)
-        if (startAnim(down16(f.x + 8), down16(f.y + 15), AK_TRAP)) playSFX(SFX_BOINK);
+        if (startAnim(snapDown16(f.x + 8), snapDown16(f.y + 15), AK_TRAP)) playSFX(SFX_BOINK);
     if (cellAt(f.x + 8, f.y + 8) == tile::extraLife)
-        if (startAnim(down16(f.x + 8), down16(f.y + 8), AK_CLEAR)) addLife();
+        if (startAnim(snapDown16(f.x + 8), snapDown16(f.y + 8), AK_CLEAR)) addLife();
     if (cellAt(f.x + 8, f.y + 8) == tile::item) {
         // The cell is cleared at once, so the item is counted exactly once even
         // when every animation slot is busy.
-        if (startAnim(down16(f.x + 8), down16(f.y + 8), AK_CLEAR)) playSFX(SFX_CHEW);
+        if (startAnim(snapDown16(f.x + 8), snapDown16(f.y + 8), AK_CLEAR)) playSFX(SFX_CHEW);
         setBlock((f.x + 8) / tileSize, (f.y + 8) / tileSize, tile::empty);
         eatStar(f);
     }
     if (cellAt(f.x + 8, f.y + 14) == tile::checkpoint) {
-        setStart(down16(f.x + 8), down16(f.y + 14));
-        if (startAnim(down16(f.x + 8), down16(f.y + 14), AK_CHECKPOINT)) playSFX(SFX_KNIRK);
+        setStart(snapDown16(f.x + 8), snapDown16(f.y + 14));
+        if (startAnim(snapDown16(f.x + 8), snapDown16(f.y + 14), AK_CHECKPOINT)) playSFX(SFX_KNIRK);
     }
 
     if (isSolidPos(f.x, f.y) || isSolidPos(f.x + 15, f.y)) {
         const int above = cellAt(f.x + 8, f.y);
         if (above == tile::breakable) {
-            if (startAnim(down16(f.x + 8), down16(f.y), AK_BREAK)) playSFX(SFX_KRACK);
+            if (startAnim(snapDown16(f.x + 8), snapDown16(f.y), AK_BREAK)) playSFX(SFX_KRACK);
             addScore(1);
         } else if (above == tile::shiningBlock) {
-            if (startAnim(down16(f.x + 8), down16(f.y), AK_SHINE)) playSFX(SFX_KLONK);
+            if (startAnim(snapDown16(f.x + 8), snapDown16(f.y), AK_SHINE)) playSFX(SFX_KLONK);
         }
-        f.y = down16(f.y + 15);
+        f.y = snapDown16(f.y + 15);
         f.dy = 7;
     }
 
-    if (cellAt(f.x + 8, f.y + 16) == tile::crumblingFloor) startAnim(down16(f.x + 8), down16(f.y + 16), AK_CRUMBLE);
+    if (cellAt(f.x + 8, f.y + 16) == tile::crumblingFloor) startAnim(snapDown16(f.x + 8), snapDown16(f.y + 16), AK_CRUMBLE);
     if (!isSolidPos(f.x + 8, f.y + 16)) {
-        if (cellAt(f.x, f.y + 16) == tile::crumblingFloor) startAnim(down16(f.x), down16(f.y + 16), AK_CRUMBLE);
-        if (cellAt(f.x + 15, f.y + 16) == tile::crumblingFloor) startAnim(down16(f.x + 15), down16(f.y + 16), AK_CRUMBLE);
+        if (cellAt(f.x, f.y + 16) == tile::crumblingFloor) startAnim(snapDown16(f.x), snapDown16(f.y + 16), AK_CRUMBLE);
+        if (cellAt(f.x + 15, f.y + 16) == tile::crumblingFloor) startAnim(snapDown16(f.x + 15), snapDown16(f.y + 16), AK_CRUMBLE);
     }
 }
 

@@ -22,7 +22,6 @@ constexpr std::array<int, 6> REASONS = {TXT_DEATH_BLOB, TXT_DEATH_HOGLET, TXT_DE
 constexpr std::array<int, 4> blobbas = {9, 10, 11, 10};
 constexpr std::array<int, 4> batFrames = {33, 57, 34, 57};
 
-int down16(int v) { return v >= 0 ? v / tileSize * tileSize : -((-v + tileSize - 1) / tileSize) * tileSize; }
 bool keepsHeight(int kind) { return kind == MK_BAT || kind == MK_PUFF || kind == MK_PIRANHA; }
 
 void moveHorizontally(Monster& m) {
@@ -45,7 +44,7 @@ void moveVertically(Monster& m) {
         m.dy += 1;
     }
     if (isSolidPos(m.x, m.y + 16) || isSolidPos(m.x + 15, m.y + 16)) {
-        m.y = down16(m.y);
+        m.y = snapDown16(m.y);
         m.dy = 3;
     }
 }

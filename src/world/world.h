@@ -99,6 +99,10 @@ void setStart(int x, int y);
 void tileScan(int x);   // starts the monsters and arms the traps of the column holding x
 void moveForward(int n);  // scrolls the view n pixels, scanning newly reached columns
 
+// The largest multiple of 16 not above v: the top of the tile row or the
+// left edge of the tile column that holds map pixel v.
+constexpr int snapDown16(int v) { return v >= 0 ? v / tileSize * tileSize : -((-v + tileSize - 1) / tileSize) * tileSize; }
+
 // ---- tile rules (tiles.cpp) -------------------------------------------------------
 int getBlockAtPos(int x, int y);  // 0 outside the map
 int isSolidPos(int x, int y);     // the map's ends are walls, below it nothing is solid
