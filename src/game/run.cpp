@@ -31,6 +31,8 @@ int saved = 0;
 const char* scroller = nullptr;
 int scrollidx = 0, scrolldx = 0, scrollmax = 0;
 void (*frameHook)(int k) = nullptr;
+Mix_Music* music = nullptr;
+bool newMusic = true;
 
 namespace {
 
@@ -38,22 +40,6 @@ enum Sfx : int { SFX_KLONK = 0, SFX_AJ = 2, SFX_JIPIE = 4, SFX_SPLASH = 12 };
 constexpr int fallLimit = 250;  // a figure placed this low has no ground below it
 
 int flag1 = 0;  // the splash of this stay in water has been played
-Mix_Music* music = nullptr;
-bool newMusic = true;
-
-void titleReset() {
-    score = 0;
-    lives = startLives;
-    level = 0;
-    workflow = 0;
-    scrollidx = scrolldx = 0;
-    if (!scroller) scroller = text(TXT_SCROLLER);
-    scrollmax = static_cast<int>(std::strlen(scroller));
-    messageString[0] = '\0';
-    setStart(16, 100);
-    escape = 0;
-    done = 0;
-}
 
 // Places the figure on the first solid tile below the restart point.
 void placeAtStart(Figure& figure) {
@@ -126,13 +112,19 @@ void hashInts(std::uint64_t& h, const int* values, size_t count) {
     h = recordingHash(h, reinterpret_cast<const char*>(values), count * sizeof(int));
 }
 
+struct TryEnd {
+    int choice;  // the title item that ended the title screen, or 0
+    int k;       // the frame counter when the try ended
+};
+
 // Plays one level try (or the title) until something ends it.
-void playFrames(Figure& figure) {
+TryEnd playFrames(Figure& figure) {
     initFPS();
+    int choice = 0;
     for (int k = 0;; ++k) {
         if (frameHook) frameHook(k);
-        if (!figure.alive && --figure.timer <= 0 && level != 0) return;
-        if (haveMadeit(figure) || escape) return;
+        if (!figure.alive && --figure.timer <= 0 && level != 0) return {0, k};
+        if (haveMadeit(figure) || escape || choice) return {choice, k};
 
         if (k <= startDelay && level != 0) {
             checkInput();
@@ -149,39 +141,18 @@ void playFrames(Figure& figure) {
         } else {
             updateAnims();
             updateMonsters(figure);
-            if (figure.alive) {
-                updateAlive(figure);
-            } else if (level == 0) {
-                std::rand();
-                moveForward(1);
-            }
+            if (figure.alive) updateAlive(figure);
+            else if (level == 0) choice = titleStep(figure, k);
         }
         checkState(gameStateHash(figure));
         logState(k, figure);
 
-        drawScreen(k, figure, level != 0 || workflow >= 0);
+        const bool onPage = level == 0 && workflow < 0;
+        drawScreen(k, figure, !onPage);
+        if (onPage) drawTitlePage();
+        else if (level == 0) advanceScroller();
         if (level != 0 && escape) askQuit(figure);
     }
-}
-
-// The end of every path that starts another level or the title; false when
-// the program is to end.
-bool handOver(bool startsNewMusic) {
-    if (startsNewMusic) {
-        stopMusic(music);
-        music = nullptr;
-        newMusic = true;
-    }
-    while (isSpace()) {
-        checkKey(-1, 0);
-        pauseFor(100);
-    }
-    if (escape) {
-        stopMusic(music);
-        music = nullptr;
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -264,29 +235,36 @@ int run(int test) {
     Figure figure{};
     initStuff();
     if (test) level = -1;
+    else saved = loadGame();
     setStart(16, 100);
     newMusic = true;
     music = nullptr;
     for (;;) {
         startLevel(figure);
-        playFrames(figure);
+        const TryEnd end = playFrames(figure);
         bool again;
-        if (escape && level > 0) {
+        if (level == 0 && end.choice == menuExit) {
+            escape = 1;
+            again = handOver(false);
+        } else if (level == 0 && end.choice != 0) {
+            again = startGame(end.choice, figure);
+        } else if (escape && level > 0) {
             titleReset();
             again = handOver(true);
         } else if (escape) {
             again = handOver(false);
         } else if (haveMadeit(figure)) {
-            stopMusic(music);  // the test level ends at its door
-            music = nullptr;
-            return 0;
+            if (test) {  // the test level ends the program at its door
+                stopMusic(music);
+                music = nullptr;
+                return 0;
+            }
+            again = endLevel(figure);
         } else if (--lives > 0) {
             messageString[0] = '\0';
             again = handOver(false);
         } else {
-            // No life left: back to the title (the game-over screen is still to come).
-            titleReset();
-            again = handOver(true);
+            again = gameOver(figure, end.k);
         }
         if (!again) return 0;
     }

@@ -108,6 +108,26 @@ void saveBuffer();                // writes the table (through a temporary file)
 void loadHiscores(int reset);     // 0: load at start-up; 1: regenerate from the initial scores and save
 void saveHiscores(int score, const char* name);  // inserts a row (score above row 9's) and saves
 
+// ---- name entry and table view (hiscorescreen.cpp) -----------------------------
+constexpr int nameEntryLength = 8;
+struct NameEntry {
+    char name[nameEntryLength + 1] = "A.......";        // a dot: a position not visited yet
+    char cursorLine[nameEntryLength + 1] = "-       ";  // the dash stands under the cursor
+    int cursor = 0;                                     // 0..7
+    int delay = 0;                                      // frames without input after an action
+};
+// One frame of the entry: counts the delay down; true when the entry reads
+// the controls this frame.
+bool nameEntryWantsInput(NameEntry& e);
+// Acts on the held controls; true when the cursor advanced past the last position.
+bool nameEntryAct(NameEntry& e, int held);
+// The name to save: the characters up to and including the cursor's.
+void nameEntryResult(const NameEntry& e, char* out);
+// At the end of a game: when score beats the last row, lets the player
+// spell a name over the frozen play screen and inserts the row.
+void checkHiscore();
+void drawHiscoreTable();  // the hiscore page over the darkened title picture
+
 // ---- the saved game (savegame.cpp) ---------------------------------------------
 constexpr int savegameFallbackMask = 0x5A3C;
 void saveGame();  // stores level - 1 completed levels and sets saved

@@ -128,9 +128,9 @@ void printHelp(bool withLongOptions);
 // message on standard error) when a recording cannot be used.
 bool beginRun(CommandLine& cl);
 
-// Start-up steps 1 to 17: SDL, video, colours, overlay, joystick, audio,
+// Start-up: SDL, video, colours, overlay, joystick, audio,
 // caption, archives, fonts, logo, configuration, volumes, the intro screens,
-// the background and moon pictures.
+// the background and moon pictures, the hiscore table; then the game loop.
 void startUp(const CommandLine& cl);
 
 // The window enlargement for a desktop of the given size: the largest whole

@@ -159,6 +159,9 @@ void startUp(const CommandLine& cl) {
     runScreens(cl.test ? gameScreen : 0);
     background = gfxBack[gfxSet] ? loadGFX(gfxBack[gfxSet], 0, 0, 0, 0) : nullptr;
     moon = loadGFX("moon", 1, 255, 0, 255);
+    SDL_Surface* const backdrop[] = {background, moon};
+    prepareBlits(backdrop, 2);  // their first blits set up SDL's blit mappings now, not in play
+    loadHiscores(0);
     if (!done) run(cl.test);
 }
 

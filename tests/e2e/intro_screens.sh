@@ -98,10 +98,14 @@ if kill -0 "$game_pid" 2>/dev/null; then fail "the program did not end on Escape
 wait "$game_pid" || fail "the program ended with status $?: $(cat "$work/out.txt")"
 game_pid=""
 [ -s "$work/kwimp.cfg" ] || fail "no kwimp.cfg written at the end"
+[ "$(stat -c %s "$work/hiscores.dat" 2>/dev/null)" = 160 ] || fail "no hiscore table written at the first start"
 
 # The recording of this run, replayed headless twice as a timedemo, draws
 # exactly the frames the live run drew.
+# Each replay starts, like the live run, without a hiscore file: a fresh table
+# seeds the random numbers from the clock reading the recording holds.
 for run in 1 2; do
+  rm -f "$work/hiscores.dat"
   (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KWIMP_FRAME_LOG="$work/replay$run.frames" \
     "$kwimp" --timedemo "$work/intro.rec") >"$work/demo$run.txt" 2>&1 || fail "timedemo $run failed: $(cat "$work/demo$run.txt")"
 done
