@@ -12,6 +12,7 @@
 
 #include "game/game.h"
 #include "resources/resources.h"
+#include "shell/shell.h"
 
 namespace fs = std::filesystem;
 
@@ -127,6 +128,83 @@ TEST_F(Hiscores, InsertionKeepsOlderRowsAboveEqualScoresAndResetStartsAfresh) {
     EXPECT_LE(hiscores[0].score, 2599) << "a reset starts from the initial scores";
     loadHiscores(0);
     EXPECT_NE(std::string(hiscores[0].name), "CHEATER") << "the next start accepts a reset table";
+}
+
+// ---- the name entry ----------------------------------------------------------
+
+// A script of held controls: each step holds `control` for `frames` frames
+// (0 for nothing held). START ends the entry where it stands.
+struct Hold {
+    int control, frames;
+};
+constexpr Hold tap(int control) { return {control, 1}; }
+constexpr Hold pause10{0, 10};
+
+std::string enterName(std::initializer_list<Hold> script) {
+    NameEntry e;
+    char name[nameEntryLength + 1];
+    for (const Hold& h : script)
+        for (int f = 0; f < h.frames; ++f) {
+            if (h.control == ctrlStart) {
+                nameEntryResult(e, name);
+                return name;
+            }
+            if (nameEntryWantsInput(e) && nameEntryAct(e, h.control)) {
+                nameEntryResult(e, name);
+                return name;
+            }
+        }
+    nameEntryResult(e, name);
+    return std::string(name) + " (unfinished)";
+}
+
+TEST(NameEntry, SpellsTheNameUpToTheCursor) {
+    const int up = ctrlUp, down = ctrlDown, left = ctrlLeft, right = ctrlRight, start = ctrlStart;
+    struct Case {
+        const char* what;
+        std::initializer_list<Hold> script;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"start at once", {tap(start)}, "A"},
+        {"a new position starts at A", {tap(up), pause10, tap(right), pause10, tap(up), pause10, tap(up), pause10, tap(up), pause10, tap(start)}, "BD"},
+        {"down from A gives the blank", {tap(down), pause10, tap(start)}, " "},
+        {"then Z", {tap(down), pause10, tap(down), pause10, tap(start)}, "Z"},
+        {"up from Z gives the blank, then A", {tap(down), pause10, tap(down), pause10, tap(up), pause10, tap(start)}, " "},
+        {"up from Z twice", {tap(down), pause10, tap(down), pause10, tap(up), pause10, tap(up), pause10, tap(start)}, "A"},
+        {"eight advances complete the name",
+         {tap(right), pause10, tap(ctrlFire), pause10, tap(ctrlJump), pause10, tap(right), pause10, tap(right), pause10,
+          tap(right), pause10, tap(right), pause10, tap(right)},
+         "AAAAAAAA"},
+        {"start after moving left cuts the name there",
+         {tap(up), pause10, tap(right), pause10, tap(up), pause10, tap(right), pause10, tap(up), pause10, tap(left), pause10,
+          tap(left), pause10, tap(start)},
+         "B"},
+        {"left at the first position stays there", {tap(left), pause10, tap(up), pause10, tap(start)}, "B"},
+        {"input inside the delay is ignored", {tap(up), tap(up), tap(up), pause10, tap(start)}, "B"},
+        {"a held direction acts every 11 frames", {{up, 23}, tap(start)}, "D"},
+        {"one frame less acts twice", {{up, 22}, tap(start)}, "C"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(enterName(c.script), c.name) << c.what;
+}
+
+TEST_F(Hiscores, OnlyAScoreAboveTheLastRowIsEnteredAndStartHeldSavesA) {
+    loadHiscores(0);
+    const std::int32_t last = hiscores[9].score;
+    score = last;
+    space = 1;  // START held from the moment the entry opens
+    checkHiscore();
+    EXPECT_EQ(hiscores[9].kind, 1) << "an equal score does not enter";
+    score = last + 1;
+    checkHiscore();
+    EXPECT_EQ(hiscores[9].kind, 0);
+    EXPECT_STREQ(hiscores[9].name, "A");
+    EXPECT_EQ(hiscores[9].score, last + 1);
+    EXPECT_EQ(space, 0) << "the entry waited for START to be released";
+    const auto file = read("hiscores.dat");
+    loadHiscores(0);
+    EXPECT_STREQ(hiscores[9].name, "A") << "the row was saved";
+    EXPECT_EQ(file.size(), 160u);
 }
 
 using SavedGame = InTempFolder;
