@@ -7,6 +7,8 @@
 // so an interrupted write never leaves a cut-short configuration.
 #include <cctype>
 #include <climits>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +129,9 @@ bool replaceFile(const char* path, const void* bytes, std::size_t size) {
     std::FILE* f = std::fopen(temporary, "wb");
     if (!f) return false;
     bool ok = std::fwrite(bytes, 1, size, f) == size;
+    // On the disk before the rename, so that a power loss cannot leave the
+    // new name pointing at data that was never written.
+    ok = std::fflush(f) == 0 && fsync(fileno(f)) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
     if (ok && std::rename(temporary, path) == 0) return true;
     std::remove(temporary);
