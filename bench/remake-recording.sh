@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
-# Makes bench/testlevel.rec anew from bench/testlevel.txt: the input script
-# becomes a raw recording, and replaying that with --record writes a real
-# recording with the game-state checksums of the current build. Run it after
-# a change to the game or the test level that is meant to change the run.
-# usage: bench/remake-recording.sh [BUILD_DIR]
+# Makes the recorded runs of bench/ anew from their input scripts: each
+# script becomes a raw recording, and replaying that with --record writes a
+# real recording with the game-state checksums of the current build. Run it
+# after a change to the game or a level that is meant to change the runs.
+#
+# Each run starts in a fresh folder holding only the game's data (and the
+# loose test level), like the replay tests: the game-over runs also start
+# with bench/low-hiscores.dat as their hiscores.dat, a table of ten player
+# rows (ROW0 to ROW9) scoring 9 down to 0, so that a score of 1 enters it.
+# usage: bench/remake-recording.sh [BUILD_DIR [NAME...]]
+#        NAME: testlevel newgame gameover-no gameover-yes (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
+build=$(cd "${1:-build}" && pwd)
+shift || true
+names=("$@")
+[ ${#names[@]} -gt 0 ] || names=(testlevel newgame gameover-no gameover-yes)
 raw=$(mktemp /tmp/kwimp-raw-XXXXXX.rec)
-trap 'rm -f "$raw"' EXIT
-"$build/tools/mkrec/mkrec" bench/testlevel.txt "$raw"
-(cd "$build/game" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./kwimp --timedemo "$raw" --record "$PWD/../../bench/testlevel.rec")
-echo "wrote bench/testlevel.rec"
+work=$(mktemp -d /tmp/kwimp-remake-XXXXXX)
+trap 'rm -rf "$raw" "$work"' EXIT
+for name in "${names[@]}"; do
+  rm -rf "${work:?}"/*
+  ln -s "$build/game/data" "$work/data"
+  ln -s "$build/game/mapsen" "$work/mapsen"
+  case $name in gameover-*) cp bench/low-hiscores.dat "$work/hiscores.dat" ;; esac
+  "$build/tools/mkrec/mkrec" "bench/$name.txt" "$raw"
+  (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/game/kwimp" --timedemo "$raw" --record "$OLDPWD/bench/$name.rec")
+  echo "wrote bench/$name.rec"
+done

@@ -93,6 +93,8 @@ void titleReset();
 // The end of every path that starts another level or the title; false when
 // the program is to end.
 bool handOver(bool startsNewMusic);
+// Notes a screen between levels in the state log (KWIMP_STATE_LOG), if any.
+void logScreen(const char* name);
 
 // A checksum of everything the game's logic decides: the figure, the
 // monster and animation slots, the map, score, lives, time, air, level and

@@ -97,15 +97,20 @@ bool askQuit(Figure& figure) {
 }
 
 // With KWIMP_STATE_LOG set, every frame of game logic appends the figure's
-// state to that file: a help for writing and debugging input scripts.
-void logState(int k, const Figure& f) {
+// state to that file, and every screen between levels its name: a help for
+// writing and debugging input scripts.
+std::FILE* stateLog() {
     static std::FILE* log = [] {
         const char* path = std::getenv("KWIMP_STATE_LOG");
         return path ? std::fopen(path, "w") : nullptr;
     }();
-    if (log)
-        std::fprintf(log, "level %d k %d x %d y %d dy %d alive %d dying %d stars %d lives %d step %d\n", level, k, f.x,
-                     f.y, f.dy, f.alive, f.dying, stars, lives, step);
+    return log;
+}
+
+void logState(int k, const Figure& f) {
+    if (std::FILE* log = stateLog())
+        std::fprintf(log, "poll %ld level %d k %d x %d y %d dy %d alive %d dying %d stars %d lives %d score %d step %d workflow %d\n",
+                     pollsSoFar(), level, k, f.x, f.y, f.dy, f.alive, f.dying, stars, lives, score, step, workflow);
 }
 
 void hashInts(std::uint64_t& h, const int* values, size_t count) {
@@ -156,6 +161,10 @@ TryEnd playFrames(Figure& figure) {
 }
 
 }  // namespace
+
+void logScreen(const char* name) {
+    if (std::FILE* log = stateLog()) std::fprintf(log, "poll %ld screen %s level %d score %d\n", pollsSoFar(), name, level, score);
+}
 
 void initStuff() {
     killAnims();

@@ -44,6 +44,7 @@ void drawCentredLines(const TextKey* keys, const int* ys, int count) {
 }
 
 bool storyScreen() {
+    logScreen("story");
     waitConfirmReleased(level);
     constexpr TextKey lines[] = {TXT_STORY_1, TXT_STORY_2, TXT_STORY_3, TXT_STORY_4,
                                  TXT_STORY_5, TXT_STORY_6, TXT_STORY_7, TXT_STORY_8};
@@ -119,6 +120,7 @@ bool startGame(int choice, Figure& /*figure*/) {
 }
 
 bool endLevel(Figure& figure) {
+    logScreen("level-end");
     playSFX(SFX_JIPIE);
     char timeText[96], lifeText[96];
     std::snprintf(timeText, sizeof timeText, "%s: %d", text(TXT_TIME_BONUS), timeLeft / 60);
@@ -153,6 +155,7 @@ bool endLevel(Figure& figure) {
 }
 
 bool closingScreen() {
+    logScreen("closing");
     waitConfirmReleased(level);
     constexpr TextKey lines[] = {TXT_ENDING_1, TXT_ENDING_2, TXT_ENDING_3, TXT_ENDING_4};
     constexpr int ys[] = {70, 90, 110, 150};
@@ -172,6 +175,7 @@ bool closingScreen() {
 }
 
 bool gameOver(Figure& figure, int k) {
+    logScreen("game-over");
     stopMusic(music);
     music = loadMusic(TRACK_GAME_OVER);
     if (music) Mix_PlayMusic(music, -1);
@@ -193,6 +197,7 @@ bool gameOver(Figure& figure, int k) {
 
     messageString[0] = '\0';
     checkHiscore();
+    logScreen("continue-question");
     initFPS();
     lastMouse = 0;
     while (!answered()) {

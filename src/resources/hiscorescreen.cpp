@@ -80,6 +80,7 @@ void nameEntryResult(const NameEntry& e, char* out) {
 
 void checkHiscore() {
     if (score <= hiscores[hiscoreRows - 1].score) return;
+    logScreen("name-entry");
     NameEntry e;
     initFPS();
     if (!space) {

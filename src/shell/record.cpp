@@ -60,8 +60,8 @@ long recordedPolls = 0;
 size_t pollCursor = 0, skipCursor = 0, musicCursor = 0, seedCursor = 0;
 size_t eventCursor = 0, eventEnd = 0;
 bool endQuitPending = false;
-std::array<SDL_Event, 3> afterEnd{};  // what each poll after the recording's end hands out
-size_t afterEndCursor = 0;
+std::array<SDL_Event, 4> afterEnd{};  // what each poll after the recording's end hands out
+size_t afterEndCursor = 0, afterEndCount = 0;
 
 long pollCount = 0;  // polls since start-up
 std::chrono::steady_clock::time_point demoStart;
@@ -326,6 +326,8 @@ void finishRecording() {
     runMode = RunMode::live;
 }
 
+long pollsSoFar() { return pollCount; }
+
 void beginPoll() {
     ++pollCount;
     if (!replaying()) return;
@@ -353,21 +355,32 @@ bool nextEvent(SDL_Event* event) {
             *event = events[eventCursor++];
         } else if (endQuitPending) {
             // After the end: close the window, and answer whatever still
-            // waits for a control (the quit question wants LEFT for yes, the
-            // language screen START, the graphics choice LEFT).
+            // waits for a control. In turn, one poll taps LEFT (yes to the
+            // quit and continue questions, the classic set on the graphics
+            // choice) and presses RETURN, the next releases RETURN; so START
+            // is both held for a poll (which ends a name entry) and released
+            // (which confirms the language and other screens).
             endQuitPending = false;
             static int turn = 0;
+            const auto key = [](SDL_Event& e, Uint8 type, int sym) {
+                e.type = type;
+                e.key.keysym.sym = static_cast<SDLKey>(sym);
+            };
             SDL_Event* e = afterEnd.data();
             e[0].type = SDL_QUIT;
-            const int key = (turn++ & 1) ? SDLK_RETURN : SDLK_LEFT;
-            e[1].type = SDL_KEYDOWN;
-            e[1].key.keysym.sym = static_cast<SDLKey>(key);
-            e[2].type = SDL_KEYUP;
-            e[2].key.keysym.sym = static_cast<SDLKey>(key);
+            if ((turn++ & 1) == 0) {
+                key(e[1], SDL_KEYDOWN, SDLK_LEFT);
+                key(e[2], SDL_KEYUP, SDLK_LEFT);
+                key(e[3], SDL_KEYDOWN, SDLK_RETURN);
+                afterEndCount = 4;
+            } else {
+                key(e[1], SDL_KEYUP, SDLK_RETURN);
+                afterEndCount = 2;
+            }
             afterEndCursor = 1;
             *event = e[0];
             return true;  // not recorded: a re-recording ends where this one did
-        } else if (afterEndCursor > 0 && afterEndCursor < afterEnd.size()) {
+        } else if (afterEndCursor > 0 && afterEndCursor < afterEndCount) {
             *event = afterEnd[afterEndCursor++];
             return true;
         } else {

@@ -87,6 +87,7 @@ void finishRecording();  // writes the end of a recording, or the timedemo line
 
 // The outside answers, each through the recorder.
 void beginPoll();                   // a new input poll starts
+long pollsSoFar();                  // input polls since start-up
 bool nextEvent(SDL_Event* event);   // the next event of this poll
 int recordedSkip(int live);         // the frame skip decision of this frame
 int musicPlaying();                 // Mix_PlayingMusic, as recorded

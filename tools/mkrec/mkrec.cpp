@@ -9,6 +9,11 @@
 //     hold Jump from 350 to 360   # down at 350, up at 360
 //     key 120 down at 40          # any SDL key code
 //     end at 5000                 # the recording ends after poll 4999
+//     include level1.txt from 187 shift 600
+//                                 # the events of another script from its
+//                                 # poll 187 on, each 600 polls later (its
+//                                 # test and end lines are not taken; the
+//                                 # path is relative to this script's folder)
 //
 // Controls: Up Down Left Right Jump Fire Start Select Escape (their default
 // keys). Inside a frame loop the game polls once per frame, so in test mode
@@ -59,6 +64,27 @@ bool fail(const std::string& file, int line, const std::string& message) {
 
 void add(Script& s, long poll, const char* kind, int key) { s.polls[poll] += " " + std::string(kind) + " " + std::to_string(key); }
 
+bool parseFile(const std::string& path, Script& s);
+
+// The included script's events from poll `from` on, `shift` polls later.
+bool include(const std::string& file, int number, const std::string& name, long from, long shift, Script& s) {
+    const size_t slash = file.rfind('/');
+    const std::string path = name[0] == '/' || slash == std::string::npos ? name : file.substr(0, slash + 1) + name;
+    static int depth = 0;
+    if (depth >= 8) return fail(file, number, "includes nested too deep (a script including itself?)");
+    Script other;
+    ++depth;
+    const bool ok = parseFile(path, other);
+    --depth;
+    if (!ok) return fail(file, number, "cannot include " + path);
+    for (const auto& [poll, events] : other.polls)
+        if (poll >= from) {
+            if (poll + shift < 1) return fail(file, number, "an included event would come before poll 1");
+            s.polls[poll + shift] += events;
+        }
+    return true;
+}
+
 bool parseLine(const std::string& text, const std::string& file, int number, Script& s) {
     std::istringstream in(text.substr(0, text.find('#')));
     std::string verb;
@@ -72,6 +98,13 @@ bool parseLine(const std::string& text, const std::string& file, int number, Scr
     if (verb == "end") {
         if (!(in >> word >> s.end) || word != "at" || s.end < 1 || (in >> extra)) return fail(file, number, "expected: end at POLL");
         return true;
+    }
+    if (verb == "include") {
+        std::string name, shiftWord;
+        long shift = 0;
+        if (!(in >> name >> word >> p1 >> shiftWord >> shift) || word != "from" || shiftWord != "shift" || p1 < 1 || (in >> extra))
+            return fail(file, number, "expected: include FILE from POLL shift N");
+        return include(file, number, name, p1, shift, s);
     }
     int key = -1;
     if (verb == "key") {
@@ -99,6 +132,18 @@ bool parseLine(const std::string& text, const std::string& file, int number, Scr
     return fail(file, number, "unknown line '" + verb + "'");
 }
 
+bool parseFile(const std::string& path, Script& s) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "mkrec: cannot read %s\n", path.c_str());
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number)
+        if (!parseLine(line, path, number, s)) return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,15 +151,8 @@ int main(int argc, char** argv) {
         std::fprintf(argc == 2 ? stdout : stderr, "usage: mkrec SCRIPT.txt OUT.rec\n(see the opening comment of tools/mkrec/mkrec.cpp)\n");
         return argc == 2 ? 0 : 1;
     }
-    std::ifstream in(argv[1]);
-    if (!in) {
-        std::fprintf(stderr, "mkrec: cannot read %s\n", argv[1]);
-        return 1;
-    }
     Script script;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number)
-        if (!parseLine(line, argv[1], number, script)) return 1;
+    if (!parseFile(argv[1], script)) return 1;
 
     std::string body = "KWIMP RECORDING 1\ntest " + std::to_string(script.test) + "\n";
     long last = 0;
