@@ -7,15 +7,17 @@
 # Each run starts in a fresh folder holding only the game's data (and the
 # loose test level), like the replay tests: the game-over runs also start
 # with bench/low-hiscores.dat as their hiscores.dat, a table of ten player
-# rows (ROW0 to ROW9) scoring 9 down to 0, so that a score of 1 enters it.
+# rows (ROW0 to ROW9) scoring 9 down to 0, so that a score of 1 enters it;
+# the closing run starts with a savegame.dat of 16 completed levels (mask
+# 0x1234).
 # usage: bench/remake-recording.sh [BUILD_DIR [NAME...]]
-#        NAME: testlevel newgame gameover-no gameover-yes (default: all)
+#        NAME: testlevel newgame gameover-no gameover-yes closing (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
 shift || true
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(testlevel newgame gameover-no gameover-yes)
+[ ${#names[@]} -gt 0 ] || names=(testlevel newgame gameover-no gameover-yes closing)
 raw=$(mktemp /tmp/kwimp-raw-XXXXXX.rec)
 work=$(mktemp -d /tmp/kwimp-remake-XXXXXX)
 trap 'rm -rf "$raw" "$work"' EXIT
@@ -23,7 +25,10 @@ for name in "${names[@]}"; do
   rm -rf "${work:?}"/*
   ln -s "$build/game/data" "$work/data"
   ln -s "$build/game/mapsen" "$work/mapsen"
-  case $name in gameover-*) cp bench/low-hiscores.dat "$work/hiscores.dat" ;; esac
+  case $name in
+    gameover-*) cp bench/low-hiscores.dat "$work/hiscores.dat" ;;
+    closing) printf '\x12\x24\x34\x02' >"$work/savegame.dat" ;;
+  esac
   "$build/tools/mkrec/mkrec" "bench/$name.txt" "$raw"
   (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/game/kwimp" --timedemo "$raw" --record "$OLDPWD/bench/$name.rec")
   echo "wrote bench/$name.rec"

@@ -55,7 +55,7 @@ void startLevel(Figure& figure) {
     killMonsters();
     loadLevel(level < 0 ? nullptr : levelNames[static_cast<size_t>(level)]);
     const int moonRoom = (mapLength * tileSize - (moon ? moon->w : 0)) >> 1;
-    moonx = moonRoom > 0 ? std::rand() % moonRoom : 0;
+    moonx = moonRoom > 0 ? gameRand() % moonRoom : 0;
     if (level == 0) killFigure(figure, "");
     else placeAtStart(figure);
     airLeft = fullAir;
@@ -108,9 +108,11 @@ std::FILE* stateLog() {
 }
 
 void logState(int k, const Figure& f) {
-    if (std::FILE* log = stateLog())
-        std::fprintf(log, "poll %ld level %d k %d x %d y %d dy %d alive %d dying %d stars %d lives %d score %d step %d workflow %d\n",
-                     pollsSoFar(), level, k, f.x, f.y, f.dy, f.alive, f.dying, stars, lives, score, step, workflow);
+    std::FILE* log = stateLog();
+    if (!log) return;
+    std::fprintf(log, "poll %ld level %d k %d x %d y %d dy %d alive %d dying %d stars %d lives %d score %d step %d workflow %d\n",
+                 pollsSoFar(), level, k, f.x, f.y, f.dy, f.alive, f.dying, stars, lives, score, step, workflow);
+    std::fflush(log);  // readable while the game runs
 }
 
 void hashInts(std::uint64_t& h, const int* values, size_t count) {
@@ -163,7 +165,10 @@ TryEnd playFrames(Figure& figure) {
 }  // namespace
 
 void logScreen(const char* name) {
-    if (std::FILE* log = stateLog()) std::fprintf(log, "poll %ld screen %s level %d score %d\n", pollsSoFar(), name, level, score);
+    if (std::FILE* log = stateLog()) {
+        std::fprintf(log, "poll %ld screen %s level %d score %d\n", pollsSoFar(), name, level, score);
+        std::fflush(log);
+    }
 }
 
 void initStuff() {

@@ -237,7 +237,7 @@ void drawOptionsPage() {
 }  // namespace
 
 int titleStep(Figure& figure, int k) {
-    std::rand();  // the random sequence depends on the time spent on the title
+    gameRand();  // the random sequence depends on the time spent on the title
     if (workflow == pageOptions && cfgStatus) {
         captureStep();
         return 0;

@@ -11,6 +11,7 @@
 
 #include "gfx/gfx.h"
 #include "resources/resources.h"
+#include "shell/shell.h"
 #include "world/world.h"
 
 namespace kw {
@@ -160,18 +161,18 @@ int initBlocks(int set) {
     // by a random phase, four times.
     constexpr int stripY = tileSize * (tile::waveLeft / sheetColumns);
     for (int v = 0; v < 4; ++v) {
-        const int p = std::rand() % 15;
-        SDL_Surface* left = newTile();
-        SDL_Surface* right = newTile();
-        if (left) copyRect(sheet, p, stripY, tileSize, tileSize, left, 0);
-        if (right) {
-            copyRect(sheet, p + tileSize, stripY, tileSize - p, tileSize, right, 0);
-            copyRect(sheet, 0, stripY, p, tileSize, right, tileSize - p);
+        const int p = gameRand() % 15;
+        SDL_Surface* leftHalf = newTile();
+        SDL_Surface* rightHalf = newTile();
+        if (leftHalf) copyRect(sheet, p, stripY, tileSize, tileSize, leftHalf, 0);
+        if (rightHalf) {
+            copyRect(sheet, p + tileSize, stripY, tileSize - p, tileSize, rightHalf, 0);
+            copyRect(sheet, 0, stripY, p, tileSize, rightHalf, tileSize - p);
         }
-        for (SDL_Surface* t : {left, right})
+        for (SDL_Surface* t : {leftHalf, rightHalf})
             if (t) setColorKey(t, 255, 0, 255);
-        wblocks[static_cast<size_t>(2 * v)] = left;
-        wblocks[static_cast<size_t>(2 * v + 1)] = right;
+        wblocks[static_cast<size_t>(2 * v)] = leftHalf;
+        wblocks[static_cast<size_t>(2 * v + 1)] = rightHalf;
     }
     freeSurface(sheet);
     prepareBlits(blocks.data(), tileCount);

@@ -29,19 +29,19 @@ void setName(HiscoreRow& row, const char* name) {
 }
 
 void dealName(HiscoreRow& row) {
-    int r = std::rand() % hiscoreRows;
+    int r = gameRand() % hiscoreRows;
     while (nameTaken[r]) r = (r + 1) % hiscoreRows;
     nameTaken[r] = true;
     setName(row, score_names[r]);
 }
 
 void generate() {
-    std::srand(seedFromClock());
+    gameSrand(seedFromClock());
     nameTaken = {};
     for (HiscoreRow& row : hiscores) {
         dealName(row);
         row.kind = 1;
-        row.score += std::rand() % 100;
+        row.score += gameRand() % 100;
     }
     saveBuffer();
 }

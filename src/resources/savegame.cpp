@@ -7,13 +7,14 @@
 
 #include "game/game.h"
 #include "resources/resources.h"
+#include "shell/shell.h"
 
 namespace kw {
 
 void saveGame() {
     int mask = savegameFallbackMask;
     for (int draw = 0; draw < 10; ++draw) {
-        const int m = std::rand() & 0xFFFF;
+        const int m = gameRand() & 0xFFFF;
         if (m != 0x0000 && m != 0xFFFF) {
             mask = m;
             break;

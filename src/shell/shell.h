@@ -70,6 +70,12 @@ void checkMouseLine(int* x, int* y, int ignored, int height, int lineHeight, int
 int isSpace();  // a confirm release: SELECT, START, FIRE, or JUMP unless JUMP is on the up key
 void resetInput();  // all input state back to its start values (tests)
 
+// ---- random numbers (random.cpp) ------------------------------------------------
+// The game's own generator: the C library's rand() sequence, but not shared
+// with the libraries' threads. Starts as if seeded with 1.
+int gameRand();  // 0 .. 2^31 - 1
+void gameSrand(unsigned seed);
+
 // ---- recorded runs (record.cpp) ------------------------------------------------
 enum class RunMode { live, record, replay, timedemo };
 extern RunMode runMode;

@@ -88,9 +88,30 @@ shot gfxselect
 expect_same "graphics choice in French" gfxselect gfxselect 2 0 240
 key Left
 
-# The title screen runs until Escape ends the program.
+# The title: START opens the menu, three times DOWN reach OPTIONS; on the
+# options page UP wraps to BACK TO MENU, which returns to the menu without
+# writing the configuration (nothing changed). Three times UP reach NEW GAME:
+# the story screen, then level 1; Escape there asks to quit, LEFT says yes.
 sleep 1
 shot title
+key Return
+for _ in 1 2 3; do key Down; done
+key Return
+sleep 0.3
+key Up
+key Return
+[ -e "$work/kwimp.cfg" ] && fail "the options page wrote the configuration without a change"
+for _ in 1 2 3; do key Up; done
+key Return
+sleep 0.5
+key Return
+sleep 4
+key Escape
+sleep 0.3
+key Left
+sleep 1
+
+# Escape on the title ends the program at once.
 xdotool keydown --window "$wid" Escape  # the program ends at once, before any key-up
 
 for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done

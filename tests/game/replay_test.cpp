@@ -134,6 +134,15 @@ TEST_F(Replay, ANewGameThroughLevelOneIsSavedAndContinuesOnLevelTwo) {
     EXPECT_EQ(savedLevels, 1);
 }
 
+TEST_F(Replay, ContinueWithAllLevelsSavedShowsTheClosingScreen) {
+    const unsigned char sixteen[4] = {0x12, 0x34 ^ 16, 0x34, 0x12 ^ 16};
+    std::ofstream(dir / "savegame.dat", std::ios::binary).write(reinterpret_cast<const char*>(sixteen), 4);
+    replay(BENCH_DIR "/closing.rec");
+    expectInSync();
+    expectMilestones({titleStart, "screen closing level 17 score 0", titleStart});
+    EXPECT_EQ(readFile(dir / "savegame.dat"), std::string(reinterpret_cast<const char*>(sixteen), 4)) << "the save is left alone";
+}
+
 // Six lives lost on level 1 with a score of 1, the name "BD" entered.
 std::vector<std::string> gameOverMilestones() {
     std::vector<std::string> m = {titleStart, "screen story level 1 score 0"};
