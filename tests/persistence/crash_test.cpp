@@ -10,34 +10,20 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "../temp_folder.h"
 #include "game/game.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 using namespace kw;
 
-class Crash : public ::testing::Test {
+class Crash : public testing_support::InTempFolder {
 protected:
-    fs::path dir, home;
-    void SetUp() override {
-        home = fs::current_path();
-        char tmpl[] = "/tmp/kwimp-crash-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        fs::current_path(home);
-        fs::remove_all(dir);
-    }
 
     // write(n) writes content n (0 or 1); loadsGood() tells whether the
     // file now loads as one of them.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../temp_folder.h"
 #include "game/game.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
@@ -20,28 +21,7 @@ namespace {
 
 using namespace kw;
 
-class InTempFolder : public ::testing::Test {
-protected:
-    fs::path dir, home;
-    void SetUp() override {
-        home = fs::current_path();
-        char tmpl[] = "/tmp/kwimp-persist-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        fs::current_path(home);
-        fs::remove_all(dir);
-    }
-    std::vector<unsigned char> read(const char* name) {
-        std::ifstream in(name, std::ios::binary);
-        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
-    }
-    void write(const char* name, const std::vector<unsigned char>& bytes) {
-        std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-};
+using testing_support::InTempFolder;
 
 TEST(Scramble, RoundTripsAndChains) {
     std::vector<unsigned char> plain(40);

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "../temp_folder.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
 
@@ -16,25 +17,16 @@ namespace {
 
 using namespace kw;
 
-class Config : public ::testing::Test {
+class Config : public testing_support::InTempFolder {
 protected:
-    fs::path dir, home;
     void SetUp() override {
-        home = fs::current_path();
-        char tmpl[] = "/tmp/kwimp-cfg-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::current_path(dir);
+        InTempFolder::SetUp();
         _mus_volume_100_ = 100, _sfx_volume_100_ = 15;
         JUMP_KEY = SDLK_LCTRL, FIRE_KEY = SDLK_LALT, START_KEY = SDLK_RETURN;
         UP_KEY = SDLK_UP, DOWN_KEY = SDLK_DOWN, LEFT_KEY = SDLK_LEFT, RIGHT_KEY = SDLK_RIGHT;
         JUMP_BUTTON = 0, FIRE_BUTTON = 1, START_BUTTON = 7;
         UP_BUTTON = 1, DOWN_BUTTON = 4, LEFT_BUTTON = 8, RIGHT_BUTTON = 2;
         cfgUp2Jump = 0;
-    }
-    void TearDown() override {
-        fs::current_path(home);
-        fs::remove_all(dir);
     }
     void load(const std::string& text) {
         std::ofstream("kwimp.cfg", std::ios::binary) << text;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "../temp_folder.h"
 #include "../world2/world_fixture.h"
 #include "gfx/gfx.h"
 #include "resources/resources.h"
@@ -22,7 +23,7 @@ using namespace kw;
 class Title : public kwtest::World {
 protected:
     Figure nobody{};
-    fs::path dir, home;
+    testing_support::TempFolder folder;
     int keys[4] = {};
 
     static void SetUpTestSuite() {
@@ -40,11 +41,7 @@ protected:
     }
     void SetUp() override {
         World::SetUp();
-        home = fs::current_path();
-        char tmpl[] = "/tmp/kwimp-title-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::current_path(dir);
+        folder.enter();
         ASSERT_TRUE(kwtest::TestMap(40).install());
         level = 0;
         workflow = 0;
@@ -55,8 +52,7 @@ protected:
     }
     void TearDown() override {
         START_KEY = keys[0], LEFT_KEY = keys[1], RIGHT_KEY = keys[2], JUMP_KEY = keys[3];
-        fs::current_path(home);
-        fs::remove_all(dir);
+        folder.leave();
         World::TearDown();
     }
     // One title frame with control t released in this frame's poll.
