@@ -60,9 +60,22 @@ expect_same() {  # expect_same WHAT SHOT SCREEN LANGUAGE Y HEIGHT
   echo "e2e: $1: ok ($d pixels differ)"
 }
 
-# Opening screen: wait for the logo to arrive, then a key ends it.
-sleep 4
-key Return
+# Opening screen: a key ends it once the logo has come to rest. The logo
+# moves only in drawn frames, so on a busy machine it arrives late: wait
+# until the band it slides through stays the same for half a second.
+sleep 2
+previous=""
+for _ in $(seq 60); do
+  shot opening
+  band=$(convert "$work/opening.png" -sample 320x240! -crop 320x70+0+130 +repage rgb:- | md5sum)
+  [ "$band" = "$previous" ] && break
+  previous=$band
+  sleep 0.5
+done
+# On a very busy machine the jingle may have ended the screen by itself.
+"$render" "$game" language 0 "$work/expect-language-en.bmp" || fail "cannot render the language screen"
+d=$(differ opening "$work/expect-language-en.bmp" 0 240)
+[ "${d%%.*}" -le 40 ] 2>/dev/null || key Return
 
 # Language screen: RIGHT moves the cursor under the German flag; a click
 # selects French, a second click on it chooses French.
