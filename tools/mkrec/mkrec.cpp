@@ -17,7 +17,7 @@
 //
 // Controls: Up Down Left Right Jump Fire Start Select Escape (their default
 // keys). Inside a frame loop the game polls once per frame, so in test mode
-// poll p is frame p - 7 of the first level try after a LEFT or RIGHT tapped
+// poll p is frame p - 6 of the first level try after a LEFT or RIGHT tapped
 // at poll 5 ends the graphics choice. The recording this writes has no game
 // state checksums; replay it with --record to get a recording that has them:
 //
