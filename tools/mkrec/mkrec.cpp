@@ -9,7 +9,7 @@
 //     hold Jump from 350 to 360   # down at 350, up at 360
 //     key 120 down at 40          # any SDL key code
 //     end at 5000                 # the recording ends after poll 4999
-//     include level1.txt from 187 shift 600
+//     include level01.txt from 187 shift 600
 //                                 # the events of another script from its
 //                                 # poll 187 on, each 600 polls later (its
 //                                 # test and end lines are not taken; the
