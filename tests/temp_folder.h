@@ -17,6 +17,11 @@ namespace testing_support {
 struct TempFolder {
     std::filesystem::path dir, home;
 
+    TempFolder() = default;
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder() { leave(); }
+
     void enter() {
         home = std::filesystem::current_path();
         char tmpl[] = "/tmp/kwimp-test-XXXXXX";

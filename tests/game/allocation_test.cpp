@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "../temp_folder.h"
 #include "game/game.h"
 #include "shell/shell.h"
 
@@ -85,7 +86,13 @@ TEST(Allocation, PlayingFramesAllocatesNothing) {
 #ifdef KWIMP_ASAN
     GTEST_SKIP() << "the address sanitizer owns malloc";
 #else
-    ASSERT_EQ(chdir(std::getenv("KWIMP_GAME_DIR")), 0);
+    // A fresh folder with the game's data, so that the run's configuration
+    // and hiscore files never land in the folder the game is played from.
+    const auto game = std::filesystem::absolute(std::getenv("KWIMP_GAME_DIR"));
+    testing_support::TempFolder folder;
+    folder.enter();
+    std::filesystem::create_directory_symlink(game / "data", "data");
+    std::filesystem::create_directory_symlink(game / "mapsen", "mapsen");
     void* warm[4];
     backtrace(warm, 4);  // loads what backtrace needs before counting starts
     kw::CommandLine cl;
