@@ -13,7 +13,8 @@ cd "$(dirname "$0")/.."
 level=$((10#$1))
 build=$(cd "${2:-build}" && pwd)
 log=${3:-/tmp/kwimp-level$1.log}
-stems=(plan0 beginner plan8 plan2 plan6 planc plan1 plan3 plan4 plan7 plana plan9 planb plan5 pland plane planf)
+# The level catalogue's order, from the build's list of level sources.
+read -r -a stems <<<"$(awk '/^set\(LEVEL_STEMS/,/\)/' assets/levels/CMakeLists.txt | tr -d '()' | tr -s ' \n' ' ' | sed 's/^set *LEVEL_STEMS //')"
 [ "$level" -ge 1 ] && [ "$level" -le 16 ] || { echo "level must be 1 to 16" >&2; exit 1; }
 script=$(printf 'bench/level%02d.txt' "$level")
 work=$(mktemp -d /tmp/kwimp-try-XXXXXX)
