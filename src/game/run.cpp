@@ -151,7 +151,7 @@ TryEnd playFrames(Figure& figure) {
             if (figure.alive) updateAlive(figure);
             else if (level == 0) choice = titleStep(figure, k);
         }
-        checkState(gameStateHash(figure));
+        if (gameStatesWanted()) checkState(gameStateHash(figure));
         logState(k, figure);
 
         const bool onPage = level == 0 && workflow < 0;

@@ -311,7 +311,7 @@ void captureStep() {
 }
 
 void drawTitlePage() {
-    if (!skipFrame) {
+    if (drawThisFrame()) {
         if (workflow == pageHiscores) drawHiscoreTable();
         else drawOptionsPage();
         flipScreen();

@@ -135,7 +135,7 @@ bool endLevel(Figure& figure) {
         if (f == timeBonusFrame) addScore(timeLeft / 60);
         if (f == lifeBonusFrame) addScore(lives);
         drawScreen(f, figure, 0);
-        if (!skipFrame) {
+        if (drawThisFrame()) {
             darken();
             drawTextCenterAt(screen, text(TXT_CONGRATULATIONS), 70, fontbig);
             if (f >= timeBonusFrame) drawTextCenterAt(screen, timeText, 110, fontbig);
@@ -185,7 +185,7 @@ bool gameOver(Figure& figure, int k) {
     initFPS();
     do {
         backdropFrame(figure, k);
-        if (!skipFrame) {
+        if (drawThisFrame()) {
             drawTextCenterAt(screen, text(TXT_GAME_OVER), 96, fontbig);
             drawTextCenterAt(screen, scoreText, 136, fontbig);
             if (blinkOn(k) && messageString[0] != '\0') drawTextCenterAt(screen, messageString, 116, fontbig);
@@ -202,7 +202,7 @@ bool gameOver(Figure& figure, int k) {
     lastMouse = 0;
     while (!answered()) {
         backdropFrame(figure, k);
-        if (!skipFrame) {
+        if (drawThisFrame()) {
             darken();
             drawTextCenterAt(screen, text(TXT_CONTINUE_QUESTION), 96, fontbig);
             drawTextCenterAt(screen, text(TXT_QUIT_CHOICE), 128, font);

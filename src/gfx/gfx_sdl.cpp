@@ -73,6 +73,7 @@ void zoom2_320(SDL_Surface* source, SDL_Surface* destination) {
 void zoom2() { zoom2_320(screen, fscreen); }
 
 void flipScreen() {
+    if (runMode == RunMode::fastreplay) return;  // no one watches a fast replay
     logFrame(screen);
     if (!fscreen) {
         SDL_Flip(screen);

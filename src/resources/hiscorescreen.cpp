@@ -89,7 +89,7 @@ void checkHiscore() {
                 checkKey(-1, 0);
                 if (nameEntryAct(e, lastKey)) break;  // advanced past the last position
             }
-            if (!skipFrame) drawEntry(e);
+            if (drawThisFrame()) drawEntry(e);
             controlFPS();
             if (space) break;
         }

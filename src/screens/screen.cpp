@@ -25,6 +25,8 @@ void runScreens(int first) {
         s.init();
         initFPS();
         while (!s.update()) {
+            // A fast replay draws the intro screens all the same: the
+            // opening screen moves its logo in drawn frames.
             if (!skipFrame) {
                 s.render(screen);
                 flipScreen();

@@ -33,15 +33,18 @@ void waitUntil(Uint32 target) {
 }  // namespace
 
 void initFPS() {
+    if (framesPaced == 0) startDemoClock();
     fpsCurTick = fpsGrpTick = static_cast<int>(frameClock.ticks());
     skipFrame = 0;
     cntFrames = 0;
     fpsSum = 0;
 }
 
+bool drawThisFrame() { return !skipFrame && runMode != RunMode::fastreplay; }
+
 void controlFPS() {
     ++framesPaced;
-    if (runMode == RunMode::timedemo) {  // no waiting; only the recorded skips
+    if (unpaced()) {  // no waiting; only the recorded skips
         skipFrame = recordedSkip(0);
         return;
     }

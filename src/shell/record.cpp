@@ -229,10 +229,14 @@ void clearReplay() {
     recordedPolls = 0;
 }
 
-bool replaying() { return runMode == RunMode::replay || runMode == RunMode::timedemo; }
+bool replaying() { return runMode == RunMode::replay || runMode == RunMode::timedemo || runMode == RunMode::fastreplay; }
 bool recording() { return out != nullptr; }
 
 }  // namespace
+
+bool unpaced() { return runMode == RunMode::timedemo || runMode == RunMode::fastreplay; }
+
+bool gameStatesWanted() { return recording() || replaying(); }
 
 std::uint64_t recordingHash(std::uint64_t hash, const char* data, size_t size) {
     for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
@@ -299,7 +303,6 @@ bool loadRecording(const char* path, RunMode mode, RecordOptions& options, char*
     if (!ended) return fail(reason, reasonSize, "%sthe recording is cut short (it has no END line)");
     if (trailing) return fail(reason, reasonSize, "%sthe recording has data after its END line");
     runMode = mode;
-    demoStart = std::chrono::steady_clock::now();
     std::atexit(finishRecording);
     return true;
 }
@@ -317,7 +320,7 @@ void finishRecording() {
         else std::printf("replay in sync to the last frame (%ld game states checked)\n", statesSeen);
         std::fflush(stdout);
     }
-    if (runMode == RunMode::timedemo) {
+    if (unpaced()) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - demoStart).count();
         std::printf("%ld frames in %.2f seconds: %.1f frames per second\n", framesPaced, seconds,
                     seconds > 0 ? static_cast<double>(framesPaced) / seconds : 0.0);
@@ -325,6 +328,8 @@ void finishRecording() {
     }
     runMode = RunMode::live;
 }
+
+void startDemoClock() { demoStart = std::chrono::steady_clock::now(); }
 
 long pollsSoFar() { return pollCount; }
 
@@ -438,7 +443,7 @@ void checkState(std::uint64_t hash) {
 }
 
 void pauseFor(Uint32 ms) {
-    if (runMode != RunMode::timedemo) SDL_Delay(ms);
+    if (!unpaced()) SDL_Delay(ms);
 }
 
 int keysHeld(const Uint8* state, int count) {

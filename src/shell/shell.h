@@ -37,6 +37,9 @@ extern FrameClock frameClock;
 
 void initFPS();
 void controlFPS();
+// Whether this frame is drawn: pacing did not skip it, and the run shows its
+// frames (a fast replay draws none).
+bool drawThisFrame();
 
 // ---- input (keyhelper.cpp) -------------------------------------------------
 extern int UP_KEY, DOWN_KEY, RIGHT_KEY, LEFT_KEY, JUMP_KEY, FIRE_KEY, START_KEY;
@@ -77,8 +80,12 @@ int gameRand();  // 0 .. 2^31 - 1
 void gameSrand(unsigned seed);
 
 // ---- recorded runs (record.cpp) ------------------------------------------------
-enum class RunMode { live, record, replay, timedemo };
+// A timedemo draws and presents every frame the recording drew but never
+// waits; a fast replay runs only the logic (and the drawing that the intro
+// screens' logic depends on), presents nothing and never waits.
+enum class RunMode { live, record, replay, timedemo, fastreplay };
 extern RunMode runMode;
+bool unpaced();  // a timedemo or a fast replay: no frame waits for the clock
 
 struct RecordOptions {
     int test = 0;  // the test mode flag of the recorded run
@@ -90,6 +97,9 @@ bool startRecording(const char* path, const RecordOptions& options);
 // stores a one-line reason in reason.
 bool loadRecording(const char* path, RunMode mode, RecordOptions& options, char* reason, int reasonSize);
 void finishRecording();  // writes the end of a recording, or the timedemo line
+// The frame rate of a timedemo or fast replay counts from here: the first
+// frame, after start-up.
+void startDemoClock();
 
 // The outside answers, each through the recorder.
 void beginPoll();                   // a new input poll starts
@@ -102,7 +112,9 @@ Uint32 seedFromClock();             // SDL_GetTicks used as a random seed
 // recording, or compared with the recorded one in a replay, which stops with
 // exit status 1 at the first frame that differs.
 void checkState(std::uint64_t hash);
-void pauseFor(Uint32 ms);           // SDL_Delay in blocking waits; no waiting in a timedemo
+// Whether the game state checksums are wanted: only while recording or replaying.
+bool gameStatesWanted();
+void pauseFor(Uint32 ms);           // SDL_Delay in blocking waits; no waiting in unpaced runs
 bool devicesIdle();                 // no key and no joystick button held (waitKeyUp)
 // Keys held in a keyboard state array, leaving out the lock keys, which can stay latched.
 int keysHeld(const Uint8* state, int count);
@@ -124,6 +136,7 @@ struct CommandLine {
     std::string record;      // --record FILE
     std::string replay;      // --replay FILE
     std::string timedemo;    // --timedemo FILE
+    std::string fastreplay;  // --fastreplay FILE
     int scale = 0;           // --scale N: window enlargement on desktops (0: automatic)
 };
 

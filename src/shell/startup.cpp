@@ -32,12 +32,13 @@ constexpr const char* longHelp =
     "--record FILE : record this run (input, frame skips, music and clock answers) into FILE\n"
     "--replay FILE : play a recorded run back at normal speed\n"
     "--timedemo FILE : play a recorded run back as fast as possible and print the frame rate\n"
+    "--fastreplay FILE : check a recorded run as fast as its logic allows, presenting no frame, and print the frame rate\n"
     "--scale N : show the 320 x 240 window enlarged N times on a desktop (default: the largest that fits)\n"
     "--help : this text\n";
 
 bool takesValue(const char* option) {
     return !std::strcmp(option, "--record") || !std::strcmp(option, "--replay") || !std::strcmp(option, "--timedemo") ||
-           !std::strcmp(option, "--scale");
+           !std::strcmp(option, "--fastreplay") || !std::strcmp(option, "--scale");
 }
 
 void setUnlessSet(const char* name, const char* value) {
@@ -88,6 +89,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
             if (!std::strcmp(a, "--record")) cl.record = value;
             else if (!std::strcmp(a, "--replay")) cl.replay = value;
             else if (!std::strcmp(a, "--timedemo")) cl.timedemo = value;
+            else if (!std::strcmp(a, "--fastreplay")) cl.fastreplay = value;
             else {
                 char* end = nullptr;
                 const long s = std::strtol(value, &end, 10);
@@ -112,16 +114,17 @@ int desktopScale(int desktopWidth, int desktopHeight) {
 }
 
 bool beginRun(CommandLine& cl) {
-    if (!cl.replay.empty() && !cl.timedemo.empty()) {
-        std::fprintf(stderr, "kwimp: --replay and --timedemo exclude each other\n");
+    const int replays = !cl.replay.empty() + !cl.timedemo.empty() + !cl.fastreplay.empty();
+    if (replays > 1) {
+        std::fprintf(stderr, "kwimp: --replay, --timedemo and --fastreplay exclude each other\n");
         return false;
     }
-    if (!cl.replay.empty() || !cl.timedemo.empty()) {
-        const bool demo = !cl.timedemo.empty();
+    if (replays == 1) {
+        const RunMode mode = !cl.timedemo.empty() ? RunMode::timedemo : !cl.fastreplay.empty() ? RunMode::fastreplay : RunMode::replay;
+        const std::string& path = mode == RunMode::timedemo ? cl.timedemo : mode == RunMode::fastreplay ? cl.fastreplay : cl.replay;
         RecordOptions options;
         char reason[512];
-        if (!loadRecording(demo ? cl.timedemo.c_str() : cl.replay.c_str(), demo ? RunMode::timedemo : RunMode::replay,
-                           options, reason, sizeof reason)) {
+        if (!loadRecording(path.c_str(), mode, options, reason, sizeof reason)) {
             std::fprintf(stderr, "kwimp: %s\n", reason);
             return false;
         }

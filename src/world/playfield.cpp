@@ -125,7 +125,7 @@ void drawTiles(int k) {
 }
 
 void drawScreen(int k, const Figure& figure, int present) {
-    if (!skipFrame) {
+    if (drawThisFrame()) {
         drawSkyAndBackground();
         fillRect(screen, 0, appletHeight, screenWidth, screenHeight - appletHeight, BLACK);
         if (level > 0) {
@@ -143,7 +143,7 @@ void drawScreen(int k, const Figure& figure, int present) {
         }
     }
     if (!present) return;
-    if (!skipFrame) flipScreen();
+    if (drawThisFrame()) flipScreen();
     controlFPS();
 }
 

@@ -26,6 +26,8 @@ inline std::string readFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+constexpr const char* replayModes[] = {"--timedemo", "--fastreplay"};
+
 class Replay : public ::testing::Test {
 protected:
     fs::path dir;
@@ -42,10 +44,15 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
+    // Removes what an earlier run left in the folder.
+    void clearFolder() {
+        for (const char* name : {"hiscores.dat", "savegame.dat", "kwimp.cfg", "state.txt"}) fs::remove(dir / name);
+    }
     void startWithLowHiscores() { fs::copy_file(BENCH_DIR "/low-hiscores.dat", dir / "hiscores.dat"); }
 
-    void replay(const std::string& recording) {
-        const auto r = testing_support::runCommand("cd '" + dir.string() + "' && KWIMP_STATE_LOG=state.txt SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " KWIMP_EXE " --timedemo '" +
+    // mode: "--timedemo" or "--fastreplay".
+    void replay(const std::string& recording, const std::string& mode = "--timedemo") {
+        const auto r = testing_support::runCommand("cd '" + dir.string() + "' && KWIMP_STATE_LOG=state.txt SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " KWIMP_EXE " " + mode + " '" +
                                                    recording + "' 2>&1");
         status = r.status;
         out = r.output;

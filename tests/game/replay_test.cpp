@@ -2,6 +2,9 @@
 //
 // The recordings carry a checksum of the game state for every frame, so a
 // change that alters a run shows up here with the first frame that differs.
+// Every run is replayed both ways: as a timedemo, which draws and presents
+// the frames, and as a fast replay, which presents none and must take the
+// same path all the same.
 // Each run starts in a fresh folder that holds only the game's data, and the
 // state log (KWIMP_STATE_LOG) and the files the run leaves show what it did.
 #include <cinttypes>
@@ -15,11 +18,16 @@ namespace {
 using namespace replay_support;
 
 TEST_F(Replay, TheTestLevelRunReachesTheDoorInSync) {
-    replay(BENCH_DIR "/testlevel.rec");
-    expectInSync();
+    for (const char* mode : replayModes) {
+        SCOPED_TRACE(mode);
+        replay(BENCH_DIR "/testlevel.rec", mode);
+        expectInSync();
+        EXPECT_NE(out.find("919 frames in "), std::string::npos) << out;
+        EXPECT_NE(out.find(" frames per second\n"), std::string::npos) << out;
+    }
 }
 
-TEST_F(Replay, AChangedRunIsCaughtAtItsFirstDifferentFrame) {
+TEST_F(Replay, AChangedRunIsCaughtAtItsFirstDifferentFrameByEitherKindOfReplay) {
     std::string text = readFile(BENCH_DIR "/testlevel.rec");
     const size_t at = text.find("\nG 500 ");
     ASSERT_NE(at, std::string::npos);
@@ -33,9 +41,11 @@ TEST_F(Replay, AChangedRunIsCaughtAtItsFirstDifferentFrame) {
                   kw::recordingHash(kw::recordingHashStart, text.data(), text.size()));
     const fs::path changed = dir / "changed.rec";
     std::ofstream(changed, std::ios::binary) << text << endLine;
-    replay(changed.string());
-    EXPECT_EQ(status, 1);
-    EXPECT_NE(out.find("replay out of sync at game frame 500"), std::string::npos) << out;
+    for (const char* mode : replayModes) {
+        replay(changed.string(), mode);
+        EXPECT_EQ(status, 1) << mode;
+        EXPECT_NE(out.find("replay out of sync at game frame 500"), std::string::npos) << mode << ": " << out;
+    }
 }
 
 constexpr const char* titleStart = "level 0 k 0 ";
@@ -45,24 +55,32 @@ constexpr const char* level1Start = "level 1 k 0 x 16 y 144 dy 0 alive 1 dying 0
 // (87 for 5233 frames of time left, which crosses 100 points and earns a
 // life, then 7 for the lives), the save, and CONTINUE starting level 2.
 TEST_F(Replay, ANewGameThroughLevelOneIsSavedAndContinuesOnLevelTwo) {
-    replay(BENCH_DIR "/newgame.rec");
-    expectInSync();
-    const std::string level2 = "level 2 k 0 x 16 y 144 dy 0 alive 1 dying 0 stars 23 ";
-    expectMilestones({titleStart, "screen story level 1 score 0", std::string(level1Start) + "lives 6 score 0 ",
-                      "screen level-end level 1 score 20", level2 + "lives 7 score 114 ", titleStart,
-                      level2 + "lives 6 score 0 ", titleStart});
-    int savedLevels = -1;
-    inFolder([&] { savedLevels = kw::loadGame(); });
-    EXPECT_EQ(savedLevels, 1);
+    for (const char* mode : replayModes) {
+        SCOPED_TRACE(mode);
+        clearFolder();
+        replay(BENCH_DIR "/newgame.rec", mode);
+        expectInSync();
+        const std::string level2 = "level 2 k 0 x 16 y 144 dy 0 alive 1 dying 0 stars 23 ";
+        expectMilestones({titleStart, "screen story level 1 score 0", std::string(level1Start) + "lives 6 score 0 ",
+                          "screen level-end level 1 score 20", level2 + "lives 7 score 114 ", titleStart,
+                          level2 + "lives 6 score 0 ", titleStart});
+        int savedLevels = -1;
+        inFolder([&] { savedLevels = kw::loadGame(); });
+        EXPECT_EQ(savedLevels, 1);
+    }
 }
 
 TEST_F(Replay, ContinueWithAllLevelsSavedShowsTheClosingScreen) {
     const unsigned char sixteen[4] = {0x12, 0x34 ^ 16, 0x34, 0x12 ^ 16};
-    std::ofstream(dir / "savegame.dat", std::ios::binary).write(reinterpret_cast<const char*>(sixteen), 4);
-    replay(BENCH_DIR "/closing.rec");
-    expectInSync();
-    expectMilestones({titleStart, "screen closing level 17 score 0", titleStart});
-    EXPECT_EQ(readFile(dir / "savegame.dat"), std::string(reinterpret_cast<const char*>(sixteen), 4)) << "the save is left alone";
+    for (const char* mode : replayModes) {
+        SCOPED_TRACE(mode);
+        clearFolder();
+        std::ofstream(dir / "savegame.dat", std::ios::binary).write(reinterpret_cast<const char*>(sixteen), 4);
+        replay(BENCH_DIR "/closing.rec", mode);
+        expectInSync();
+        expectMilestones({titleStart, "screen closing level 17 score 0", titleStart});
+        EXPECT_EQ(readFile(dir / "savegame.dat"), std::string(reinterpret_cast<const char*>(sixteen), 4)) << "the save is left alone";
+    }
 }
 
 // Six lives lost on level 1 with a score of 1, the name "BD" entered.
@@ -77,9 +95,10 @@ std::vector<std::string> gameOverMilestones() {
 
 class GameOver : public Replay {
 protected:
-    void SetUp() override {
-        Replay::SetUp();
+    void replayFromLowHiscores(const char* recording, const char* mode) {
+        clearFolder();
         startWithLowHiscores();
+        replay(recording, mode);
     }
     void expectNameEntered() {
         inFolder([] { kw::loadHiscores(0); });
@@ -91,22 +110,28 @@ protected:
 };
 
 TEST_F(GameOver, AQualifyingScoreIsEnteredAndNoReturnsToTheTitle) {
-    replay(BENCH_DIR "/gameover-no.rec");
-    expectInSync();
-    expectNameEntered();
-    auto expected = gameOverMilestones();
-    expected.push_back(titleStart);
-    expectMilestones(expected);
-    EXPECT_FALSE(fs::exists(dir / "savegame.dat")) << "a lost game saves nothing";
+    for (const char* mode : replayModes) {
+        SCOPED_TRACE(mode);
+        replayFromLowHiscores(BENCH_DIR "/gameover-no.rec", mode);
+        expectInSync();
+        expectNameEntered();
+        auto expected = gameOverMilestones();
+        expected.push_back(titleStart);
+        expectMilestones(expected);
+        EXPECT_FALSE(fs::exists(dir / "savegame.dat")) << "a lost game saves nothing";
+    }
 }
 
 TEST_F(GameOver, YesPlaysTheLostLevelAgainWithAFreshScore) {
-    replay(BENCH_DIR "/gameover-yes.rec");
-    expectInSync();
-    expectNameEntered();
-    auto expected = gameOverMilestones();
-    expected.insert(expected.end(), {std::string(level1Start) + "lives 6 score 0 ", titleStart});
-    expectMilestones(expected);
+    for (const char* mode : replayModes) {
+        SCOPED_TRACE(mode);
+        replayFromLowHiscores(BENCH_DIR "/gameover-yes.rec", mode);
+        expectInSync();
+        expectNameEntered();
+        auto expected = gameOverMilestones();
+        expected.insert(expected.end(), {std::string(level1Start) + "lives 6 score 0 ", titleStart});
+        expectMilestones(expected);
+    }
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ TEST(CommandLine, HelpIsEightLinesAndEndsWithStatusZero) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out.substr(0, std::string(helpText).size()), helpText);
     EXPECT_NE(o.out.find("--timedemo FILE"), std::string::npos);
+    EXPECT_NE(o.out.find("--fastreplay FILE"), std::string::npos);
 }
 
 TEST(CommandLine, LaterOptionsOverrideEarlierOnes) {
@@ -117,8 +118,14 @@ TEST(CommandLine, BadRecordingsAreRefusedWithStatusOne) {
         EXPECT_EQ(r.status, 1) << path;
         EXPECT_NE(out.find(reason), std::string::npos) << path << " said: " << out;
     }
+    for (const auto& [first, second] : {std::pair{"--replay", "--fastreplay"}, std::pair{"--fastreplay", "--timedemo"}}) {
+        const std::string args = std::string(first) + " '" + good + "' " + second + " '" + good + "'";
+        const auto r = testing_support::runCommand(std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + KWIMP_EXE + " " +
+                                                   args + " 2>&1");
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_NE(r.output.find("exclude each other"), std::string::npos) << args << " said: " << r.output;
+    }
     std::filesystem::remove_all(dir);
-    (void)good;
 }
 
 }  // namespace
