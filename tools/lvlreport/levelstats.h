@@ -1,0 +1,79 @@
+// levelstats.h - the figures of the level report: what a map holds, what
+// its proof run does, and how much slack each jump of that run has.
+//
+// The proof run is the level's input script played by the game's own frame
+// logic (animations, monsters, the figure with its time and air), without
+// drawing and without the program around it, so one level can be replayed
+// hundreds of times in a second: the timing windows move each jump of the
+// script a poll at a time and replay until the run stops reaching the door.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "inputscript.h"
+
+namespace kw {
+
+// Things a level can use, in the order the report lists them.
+enum Mechanic : int {
+    MC_SPIKES, MC_HANGING, MC_CRUMBLE, MC_BREAK, MC_SHINE, MC_TRAP, MC_TRAPDOOR, MC_WATER,
+    MC_BLOB, MC_HOGLET, MC_BAT, MC_PIRANHA, MC_HATGUY, MC_BOUNCE, MC_COUNT
+};
+extern const std::array<const char*, MC_COUNT> mechanicNames;
+
+// Lethal things by kind, in the order the report lists them.
+enum Lethal : int { LT_BLOB, LT_HOGLET, LT_BAT, LT_PIRANHA, LT_HATGUY, LT_TRAP, LT_SPIKES, LT_HANGING, LT_GAP, LT_CRUMBLE, LT_COUNT };
+extern const std::array<const char*, LT_COUNT> lethalNames;
+
+// What the map holds.
+struct MapFigures {
+    int columns = 0;
+    int rowsUsed = 0;  // rows holding terrain or anything the figure meets
+    std::array<int, LT_COUNT> lethal{};
+    int lethalTotal = 0;
+    int items = 0;
+    int extraLives = 0;
+    std::vector<int> checkpoints;  // their columns
+    std::array<bool, MC_COUNT> uses{};  // MC_BOUNCE is filled in from the proof run
+};
+MapFigures measureMap(const std::vector<std::uint8_t>& map);
+
+// What one replay of a script did.
+struct RunFigures {
+    bool finished = false;  // through the door with every item, no life lost
+    int doorFrame = -1;     // level frame of the step into the door
+    int endFrame = 0;       // frame at which the run stopped
+    std::string stop;       // why it stopped when not finished
+    int timeLeft = 0;       // frames of time left at the door
+    int lowestAir = 0;
+    int jumps = 0;
+    int stomps = 0;
+    int bounceJumps = 0;    // jumps taken off a stomped monster
+    int topRow = 11;        // highest row the figure reached
+    int extraLivesTaken = 0;
+};
+
+// The slack of one jump of the script: how many polls its line (with the
+// lines that start at the same poll) can move earlier and later, up to the
+// search limit, with the run still finishing.
+struct JumpWindow {
+    int line;        // of the script
+    long poll;       // where the jump is pressed
+    int earlier, later;
+    int width() const { return earlier + later + 1; }
+};
+
+struct ProofFigures {
+    RunFigures run;
+    std::vector<JumpWindow> windows;  // only when the run finishes
+};
+
+// Plays the script on the level (level number n, 1 to 16, or -1 for the
+// test level) and, when maxShift > 0 and the run finishes, searches every
+// jump's window up to maxShift polls each way.
+ProofFigures proveLevel(const std::vector<std::uint8_t>& map, int n, const InputScript& script, int maxShift);
+
+}  // namespace kw

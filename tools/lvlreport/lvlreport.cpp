@@ -1,0 +1,316 @@
+// lvlreport.cpp - the level report: for every level the figures of its map,
+// of its proof run and the timing windows of that run's jumps, as a text
+// table and as an HTML page with each level's picture and a chart of the
+// difficulty across the levels.
+//
+// The levels are given in play order; a mechanic counts as taught by the
+// first level that uses it. See levelstats.h for how the runs are replayed.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "levelstats.h"
+
+namespace {
+
+constexpr const char* usage =
+    "usage: lvlreport [--text OUT.txt] [--html OUT.html] [--pictures DIR] [--max-shift N]\n"
+    "                 [--test] --level NAME LEVEL.bin SCRIPT.txt [--level ...]\n"
+    "\n"
+    "Measures each level (in play order, numbered from 1) and writes the report.\n"
+    "\n"
+    "  --level NAME LEVEL.bin SCRIPT.txt\n"
+    "                  a level file and its proof script (an input script that\n"
+    "                  finishes it in test mode); '-' for a level without one\n"
+    "  --text FILE     the text report (default: standard output)\n"
+    "  --html FILE     the HTML page as well\n"
+    "  --pictures DIR  where the page finds NAME.bmp of each level, relative to it\n"
+    "  --max-shift N   how far each jump is moved either way (default 8; 0: no search)\n"
+    "  --test          play the levels as the test level (level number -1)\n"
+    "\n"
+    "Exit status: 0 when the report was written and every proof run finished,\n"
+    "1 otherwise (the report still names the runs that failed).\n";
+
+struct LevelInput {
+    std::string name, file, script;
+};
+
+struct Options {
+    std::vector<LevelInput> levels;
+    const char* text = nullptr;
+    const char* html = nullptr;
+    std::string pictures;
+    int maxShift = 8;
+    bool testLevel = false;
+};
+
+struct LevelResult {
+    LevelInput input;
+    kw::MapFigures map;
+    bool hasScript = false;
+    kw::ProofFigures proof;
+    std::array<int, kw::MC_COUNT> taughtIn{};  // level number that first used each mechanic
+};
+
+[[noreturn]] void fail(const std::string& message) {
+    std::fprintf(stderr, "lvlreport: %s\n", message.c_str());
+    std::exit(1);
+}
+
+Options parseArguments(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
+            std::fputs(usage, stdout);
+            std::exit(0);
+        } else if (!std::strcmp(a, "--level") && i + 3 < argc) {
+            o.levels.push_back({argv[i + 1], argv[i + 2], argv[i + 3]});
+            i += 3;
+        } else if (!std::strcmp(a, "--text") && hasValue) {
+            o.text = argv[++i];
+        } else if (!std::strcmp(a, "--html") && hasValue) {
+            o.html = argv[++i];
+        } else if (!std::strcmp(a, "--pictures") && hasValue) {
+            o.pictures = argv[++i];
+        } else if (!std::strcmp(a, "--max-shift") && hasValue) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (*end || n < 0 || n > 60) fail(std::string("--max-shift takes 0 to 60, not ") + argv[i]);
+            o.maxShift = static_cast<int>(n);
+        } else if (!std::strcmp(a, "--test")) {
+            o.testLevel = true;
+        } else {
+            fail(std::string("unknown option or missing value: ") + a + " (see --help)");
+        }
+    }
+    if (o.levels.empty()) fail("no level given (see --help)");
+    return o;
+}
+
+std::vector<std::uint8_t> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail(path + ": cannot be read");
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+int percentOfTime(int frames) { return (frames * 100 + kw::levelTime / 2) / kw::levelTime; }
+
+// ---- measuring ------------------------------------------------------------------
+
+std::vector<LevelResult> measure(const Options& o) {
+    std::vector<LevelResult> results;
+    std::array<int, kw::MC_COUNT> firstUse{};
+    for (size_t i = 0; i < o.levels.size(); ++i) {
+        LevelResult r;
+        r.input = o.levels[i];
+        const std::vector<std::uint8_t> bytes = readBytes(r.input.file);
+        const kw::LevelReport check = kw::checkLevel(bytes.data(), bytes.size(), 0);
+        if (check.faults & kw::levelLoadFaults) fail(r.input.file + ": not a level the game can load");
+        r.map = kw::measureMap(bytes);
+        r.hasScript = r.input.script != "-";
+        if (r.hasScript) {
+            kw::InputScript script;
+            if (!kw::readInputScript(r.input.script, script)) fail(r.input.script + ": not a valid input script");
+            r.proof = kw::proveLevel(bytes, o.testLevel ? -1 : static_cast<int>(i + 1), script, o.maxShift);
+            if (r.proof.run.bounceJumps > 0) r.map.uses[kw::MC_BOUNCE] = true;
+        }
+        for (size_t m = 0; m < firstUse.size(); ++m)
+            if (r.map.uses[m] && !firstUse[m]) firstUse[m] = static_cast<int>(i + 1);
+        r.taughtIn = firstUse;
+        results.push_back(r);
+    }
+    return results;
+}
+
+// Smallest window and the share of windows of at most 3 polls, in percent.
+int smallestWindow(const LevelResult& r) {
+    int smallest = 0;
+    for (const kw::JumpWindow& w : r.proof.windows) smallest = smallest ? std::min(smallest, w.width()) : w.width();
+    return smallest;
+}
+int tightShare(const LevelResult& r) {
+    if (r.proof.windows.empty()) return 0;
+    const long tight = std::count_if(r.proof.windows.begin(), r.proof.windows.end(), [](const kw::JumpWindow& w) { return w.width() <= 3; });
+    return static_cast<int>((tight * 100 + static_cast<long>(r.proof.windows.size()) / 2) / static_cast<long>(r.proof.windows.size()));
+}
+
+// ---- the text report --------------------------------------------------------------
+
+void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void appendf(std::string& out, const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    out += line;
+}
+
+std::string checkpointText(const kw::MapFigures& m) {
+    if (m.checkpoints.empty()) return "0";
+    std::string s = std::to_string(m.checkpoints.size()) + "@";
+    for (size_t i = 0; i < m.checkpoints.size(); ++i) s += (i ? "," : "") + std::to_string(m.checkpoints[i]);
+    return s;
+}
+
+std::string textReport(const std::vector<LevelResult>& results, int maxShift) {
+    std::string out;
+    appendf(out, "LEVEL REPORT: %zu levels; timing windows searched up to %d polls each way\n\n", results.size(), maxShift);
+    appendf(out, "%-3s %-9s %4s %4s %3s %6s %4s %4s %4s %4s %4s %4s %4s %4s %4s %4s %3s %-14s %5s %5s %4s %4s %5s %4s %4s %5s\n",
+            "lvl", "name", "cols", "rows", "top", "lethal", "blob", "hogl", "bat", "pira", "hatg", "trap", "spik", "hang", "gap", "crum",
+            "xl", "checkpoints", "door", "time%", "air", "jump", "stomp", "bnc", "win", "tight");
+    for (size_t i = 0; i < results.size(); ++i) {
+        const LevelResult& r = results[i];
+        const kw::RunFigures& run = r.proof.run;
+        appendf(out, "%-3zu %-9.9s %4d %4d %3s %6d", i + 1, r.input.name.c_str(), r.map.columns, r.map.rowsUsed,
+                run.finished ? std::to_string(run.topRow).c_str() : "-", r.map.lethalTotal);
+        for (int n : r.map.lethal) appendf(out, " %4d", n);
+        appendf(out, " %3d %-14s", r.map.extraLives, checkpointText(r.map).c_str());
+        if (run.finished)
+            appendf(out, " %5d %5d %4d %4d %5d %4d %4d %4d%%\n", run.doorFrame, percentOfTime(run.timeLeft), run.lowestAir, run.jumps,
+                    run.stomps, run.bounceJumps, smallestWindow(r), tightShare(r));
+        else
+            appendf(out, " %s\n", r.hasScript ? ("proof run fails at frame " + std::to_string(run.endFrame) + ": " + run.stop).c_str() : "no proof script");
+    }
+    out += "\ncols: columns; rows: rows holding terrain or anything the figure meets; top: highest row the proof run\n"
+           "reaches; lethal: monsters, traps, runs of spikes or hanging spikes, gaps (columns with nothing solid and no\n"
+           "water in rows 8-11), runs of crumbling floor; xl: extra lives placed; checkpoints: count@columns; door: level\n"
+           "frame of the proof run's step into the door; time%: time left then; air: lowest air (of 500); jump, stomp:\n"
+           "jumps and stomps of the run; bnc: jumps taken off a stomp; win: smallest timing window in polls (the polls\n"
+           "a jump can be pressed in and the run still finishes without a lost life; the script lines that start\n"
+           "at the poll of the jump move with it); tight: share of jumps whose window is at most 3 polls.\n";
+
+    out += "\nMECHANICS (* taught here, (n) taught in level n)\n";
+    for (size_t i = 0; i < results.size(); ++i) {
+        appendf(out, "%-3zu %-9.9s", i + 1, results[i].input.name.c_str());
+        for (int m = 0; m < kw::MC_COUNT; ++m) {
+            if (!results[i].map.uses[static_cast<size_t>(m)]) continue;
+            const int taught = results[i].taughtIn[static_cast<size_t>(m)];
+            if (taught == static_cast<int>(i + 1)) appendf(out, " %s*", kw::mechanicNames[static_cast<size_t>(m)]);
+            else appendf(out, " %s(%d)", kw::mechanicNames[static_cast<size_t>(m)], taught);
+        }
+        out += "\n";
+    }
+    out += "\nCOMES BACK (levels using each mechanic after the one that teaches it)\n";
+    const std::array<int, kw::MC_COUNT>& taught = results.back().taughtIn;
+    for (int m = 0; m < kw::MC_COUNT; ++m) {
+        appendf(out, "%-9s", kw::mechanicNames[static_cast<size_t>(m)]);
+        if (!taught[static_cast<size_t>(m)]) {
+            out += " never used\n";
+            continue;
+        }
+        std::string later;
+        int count = 0;
+        for (size_t i = static_cast<size_t>(taught[static_cast<size_t>(m)]); i < results.size(); ++i)
+            if (results[i].map.uses[static_cast<size_t>(m)]) later += " " + std::to_string(i + 1), ++count;
+        appendf(out, " taught in %d, back in %d:%s\n", taught[static_cast<size_t>(m)], count, later.c_str());
+    }
+    out += "\nTIGHT JUMPS (window of at most 3 polls: script line, poll, polls earlier/later)\n";
+    for (size_t i = 0; i < results.size(); ++i) {
+        std::string list;
+        for (const kw::JumpWindow& w : results[i].proof.windows)
+            if (w.width() <= 3) list += " " + std::to_string(w.line) + "@" + std::to_string(w.poll) + ":-" + std::to_string(w.earlier) + "/+" + std::to_string(w.later);
+        if (!list.empty()) appendf(out, "%-3zu %-9.9s%s\n", i + 1, results[i].input.name.c_str(), list.c_str());
+    }
+    return out;
+}
+
+// ---- the HTML page --------------------------------------------------------------------
+
+struct Series {
+    const char* name;
+    const char* colour;
+    int (*value)(const LevelResult&);
+};
+constexpr Series chartSeries[] = {
+    {"lethal things", "#d95763", [](const LevelResult& r) { return r.map.lethalTotal; }},
+    {"columns / 10", "#639bff", [](const LevelResult& r) { return r.map.columns / 10; }},
+    {"time left %", "#99e550", [](const LevelResult& r) { return r.proof.run.finished ? percentOfTime(r.proof.run.timeLeft) : 0; }},
+    {"tight jumps %", "#df7126", [](const LevelResult& r) { return tightShare(r); }},
+    {"smallest window", "#fbf236", [](const LevelResult& r) { return smallestWindow(r); }},
+    {"rows used", "#cbdbfc", [](const LevelResult& r) { return r.map.rowsUsed; }},
+};
+
+std::string escapeHtml(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '&') out += "&amp;";
+        else out += c;
+    }
+    return out;
+}
+
+std::string chart(const std::vector<LevelResult>& results) {
+    constexpr int width = 800, height = 300, left = 40, bottom = 30, top = 10;
+    int highest = 1;
+    for (const Series& s : chartSeries)
+        for (const LevelResult& r : results) highest = std::max(highest, s.value(r));
+    const double dx = results.size() > 1 ? double(width - left - 20) / static_cast<double>(results.size() - 1) : 0;
+    const double dy = double(height - bottom - top) / highest;
+    std::string svg;
+    appendf(svg, "<svg width=\"%d\" height=\"%d\" style=\"background:#222034\">\n", width, height + 20 * int(std::size(chartSeries)));
+    for (int v = 0; v <= highest; v += std::max(1, highest / 10 / 5 * 5)) {
+        const double y = height - bottom - v * dy;
+        appendf(svg, "<line x1=\"%d\" y1=\"%.1f\" x2=\"%d\" y2=\"%.1f\" stroke=\"#45283c\"/><text x=\"4\" y=\"%.1f\" fill=\"#9badb7\" font-size=\"11\">%d</text>\n",
+                left, y, width - 10, y, y + 4, v);
+    }
+    for (size_t i = 0; i < results.size(); ++i)
+        appendf(svg, "<text x=\"%.1f\" y=\"%d\" fill=\"#9badb7\" font-size=\"11\" text-anchor=\"middle\">%zu</text>\n", left + static_cast<double>(i) * dx, height - 10, i + 1);
+    int legendY = height + 10;
+    for (const Series& s : chartSeries) {
+        std::string points;
+        for (size_t i = 0; i < results.size(); ++i) appendf(points, "%.1f,%.1f ", left + static_cast<double>(i) * dx, height - bottom - s.value(results[i]) * dy);
+        appendf(svg, "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"2\" points=\"%s\"/>\n", s.colour, points.c_str());
+        appendf(svg, "<text x=\"%d\" y=\"%d\" fill=\"%s\" font-size=\"13\">%s</text>\n", left, legendY, s.colour, s.name);
+        legendY += 20;
+    }
+    return svg + "</svg>\n";
+}
+
+std::string htmlReport(const std::vector<LevelResult>& results, const std::string& text, const std::string& pictures) {
+    std::string out = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>KWIMP level report</title>\n"
+                      "<style>body{background:#000;color:#cbdbfc;font-family:sans-serif} pre{font-size:12px} img{image-rendering:pixelated}</style>\n"
+                      "</head><body>\n<h1>KWIMP level report</h1>\n<h2>Difficulty across the levels</h2>\n";
+    out += chart(results);
+    out += "<h2>Figures</h2>\n<pre>" + escapeHtml(text) + "</pre>\n";
+    if (!pictures.empty()) {
+        out += "<h2>The levels</h2>\n";
+        for (size_t i = 0; i < results.size(); ++i) {
+            const std::string& name = results[i].input.name;
+            appendf(out, "<h3>%zu: %s</h3>\n<div style=\"overflow-x:auto\"><img src=\"%s/%s.bmp\" alt=\"level %zu\"></div>\n", i + 1,
+                    escapeHtml(name).c_str(), escapeHtml(pictures).c_str(), escapeHtml(name).c_str(), i + 1);
+        }
+    }
+    return out + "</body></html>\n";
+}
+
+void writeFile(const char* path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) fail(std::string(path) + ": cannot be written");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options o = parseArguments(argc, argv);
+    const std::vector<LevelResult> results = measure(o);
+    const std::string text = textReport(results, o.maxShift);
+    if (o.text) writeFile(o.text, text);
+    else std::fputs(text.c_str(), stdout);
+    if (o.html) writeFile(o.html, htmlReport(results, text, o.pictures));
+    const bool allFinished = std::all_of(results.begin(), results.end(), [](const LevelResult& r) { return !r.hasScript || r.proof.run.finished; });
+    return allFinished ? 0 : 1;
+}
