@@ -4,8 +4,10 @@
 // Pictures are converted once, when loaded, to the work surface's format, so
 // every blit during play is a same-format copy. A 16-bit tile or glyph that
 // holds no magenta pixel gets no colour key at all and is blitted opaque.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -195,6 +197,40 @@ SDL_Surface* createOverlay() {
     return s;
 }
 
-void darken() { blitImage(black, 0, 0, screen); }
+// Black blended at half strength halves every colour channel. On a 16-bit
+// 5-6-5 screen that is one shift per pixel, with the low bit of each channel
+// masked off so that nothing crosses into the channel below: exactly the
+// pixels of SDL's 50 % blend, at a fraction of its cost. Other formats keep
+// SDL's blend.
+void darken() {
+    const SDL_PixelFormat* f = screen->format;
+    if (!black || f->BytesPerPixel != 2 || f->Rmask != 0xF800 || f->Gmask != 0x07E0 || f->Bmask != 0x001F) {
+        blitImage(black, 0, 0, screen);
+        return;
+    }
+    const int width = black->w < screen->w ? black->w : screen->w;
+    const int height = black->h < screen->h ? black->h : screen->h;
+    // Four pixels at a time: the mask also keeps each pixel's low bit from
+    // shifting into the pixel beside it.
+    constexpr std::uint64_t keep = 0xF7DEF7DEF7DEF7DEull;
+    SDL_LockSurface(screen);
+    for (int y = 0; y < height; ++y) {
+        Uint8* row = static_cast<Uint8*>(screen->pixels) + y * screen->pitch;
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            std::uint64_t four;
+            std::memcpy(&four, row + 2 * x, sizeof four);
+            four = (four & keep) >> 1;
+            std::memcpy(row + 2 * x, &four, sizeof four);
+        }
+        for (; x < width; ++x) {
+            Uint16 one;
+            std::memcpy(&one, row + 2 * x, sizeof one);
+            one = static_cast<Uint16>((one & 0xF7DE) >> 1);
+            std::memcpy(row + 2 * x, &one, sizeof one);
+        }
+    }
+    SDL_UnlockSurface(screen);
+}
 
 }  // namespace kw

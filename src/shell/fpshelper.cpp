@@ -3,8 +3,17 @@
 // A frame group is three frames: frames 0 and 1 get 17 ms each from the end
 // of the frame before, frame 2 gets the rest of the group's 50 ms. A frame
 // over its budget sets skipFrame and carries its lateness into the next
-// measurement. Waiting sleeps in 1 ms steps while more than 2 ms remain and
-// polls the tick count only for the rest, so an idle game does not burn a core.
+// measurement.
+//
+// The wait for the tick that ends a frame sleeps until shortly before that
+// tick and polls the tick count only for the last few hundred microseconds,
+// so an idle game hardly uses the processor. Every wait that sees the tick
+// count change notes the moment on the precise clock; the ticks of SDL
+// change every millisecond from then on, which tells when the tick due next
+// will come.
+#include <chrono>
+#include <thread>
+
 #include "shell/shell.h"
 
 namespace kw {
@@ -15,19 +24,59 @@ int cntFrames = 0;
 int fpsSum = 0;
 int skipFrame = 0;
 long framesPaced = 0;
-FrameClock frameClock = {SDL_GetTicks, SDL_Delay, [] {}};
+
+namespace {
+std::int64_t steadyMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+void sleepFor(std::int64_t duration) { std::this_thread::sleep_for(std::chrono::microseconds(duration)); }
+void relax() {}
+}  // namespace
+
+const FrameClock systemClock = {SDL_GetTicks, steadyMicros, sleepFor, relax};
+FrameClock frameClock = systemClock;
 
 namespace {
 constexpr int frameBudget = 17;  // frames 0 and 1 of a group
 constexpr int groupBudget = 50;  // the whole group, counted for frame 2
-constexpr Uint32 sleepMargin = 2;
+constexpr std::int64_t tickLength = 1000;  // microseconds
+// How long before the due tick the sleep ends: more than a sleep usually
+// oversleeps on an idle machine.
+constexpr std::int64_t wakeMargin = 300;
+// After this many waits in a row that slept past the due tick, the noted
+// tick change is taken as stale and found again.
+constexpr int staleAfter = 8;
+
+std::int64_t tickChange = -1;  // precise time at which the tick count last changed; -1: unknown
+int overslept = 0;
+
+// The precise time at which the tick count will reach target, or the
+// earliest it can when the moment of the last change is unknown.
+std::int64_t dueAt(Uint32 now, Uint32 target, std::int64_t at) {
+    const std::int64_t whole = static_cast<std::int64_t>(target - now - 1) * tickLength;
+    if (tickChange < 0) return at + whole;
+    if (at < tickChange) return at + whole;
+    const std::int64_t nextChange = at + tickLength - (at - tickChange) % tickLength;
+    return nextChange + whole;
+}
 
 void waitUntil(Uint32 target) {
-    for (;;) {
-        const Uint32 now = frameClock.ticks();
-        if (now >= target) return;
-        if (target - now > sleepMargin) frameClock.sleep(1);
-        else frameClock.spin();
+    Uint32 now = frameClock.ticks();
+    if (now >= target) return;
+    const std::int64_t at = frameClock.micros();
+    const std::int64_t sleep = dueAt(now, target, at) - wakeMargin - at;
+    if (sleep > 0) frameClock.sleepMicros(sleep);
+    now = frameClock.ticks();
+    if (now >= target) {
+        if (++overslept >= staleAfter) tickChange = -1;
+        return;
+    }
+    overslept = 0;
+    while (now < target) {
+        frameClock.spin();
+        const Uint32 next = frameClock.ticks();
+        if (next != now) tickChange = frameClock.micros();
+        now = next;
     }
 }
 }  // namespace
@@ -35,6 +84,8 @@ void waitUntil(Uint32 target) {
 void initFPS() {
     if (framesPaced == 0) startDemoClock();
     fpsCurTick = fpsGrpTick = static_cast<int>(frameClock.ticks());
+    tickChange = -1;  // the clock may have been replaced; the next wait finds the change again
+    overslept = 0;
     skipFrame = 0;
     cntFrames = 0;
     fpsSum = 0;

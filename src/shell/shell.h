@@ -26,13 +26,17 @@ extern int fpsSum;      // lateness carried into the next measurement, in ms
 extern int skipFrame;   // 1: compute the next frame but neither draw nor present it
 extern long framesPaced;  // controlFPS calls since start-up
 
-// The clock pacing reads and sleeps on; tests replace it. spin is called on
-// each turn of the short busy wait at the end of a frame's budget.
+// The clocks pacing reads and sleeps on; tests replace them. The schedule
+// is kept in SDL ticks (milliseconds); the precise clock only times the
+// sleep, so that the waiting ends a little before the tick that is due.
+// spin is called on each turn of the short busy wait for that tick.
 struct FrameClock {
-    Uint32 (*ticks)();
-    void (*sleep)(Uint32 ms);
+    Uint32 (*ticks)();                           // SDL_GetTicks
+    std::int64_t (*micros)();                    // a monotonic clock in microseconds
+    void (*sleepMicros)(std::int64_t duration);  // sleeps at least this long
     void (*spin)();
 };
+extern const FrameClock systemClock;
 extern FrameClock frameClock;
 
 void initFPS();

@@ -45,10 +45,25 @@ void setUnlessSet(const char* name, const char* value) {
     if (!std::getenv(name)) setenv(name, value, 1);
 }
 
+// The compatibility layer reads its scale method when video starts, so the
+// choice of crisp pixels has to be made before SDL_Init.
+void chooseScaleMethod() { setUnlessSet("SDL12COMPAT_SCALE_METHOD", "nearest"); }
+
+// A driver that shows nothing to anyone: enlarging its frames would only cost time.
+bool headlessVideo() {
+    char name[32] = {};
+    if (!SDL_VideoDriverName(name, sizeof name)) return true;
+    return !std::strcmp(name, "dummy") || !std::strcmp(name, "offscreen");
+}
+
 // Enlarges the window on desktops: sdl12-compat shows the 320 x 240 mode
 // scaled up with crisp pixels, while the program keeps its 320 x 240 surface.
+// The enlargement is read when the video mode is set.
 void chooseWindowScaling(int scale) {
-    setUnlessSet("SDL12COMPAT_SCALE_METHOD", "nearest");
+    if (headlessVideo()) {
+        setenv("SDL12COMPAT_WINDOW_SCALING", "1", 1);
+        return;
+    }
     if (scale > 0) {
         setenv("SDL12COMPAT_WINDOW_SCALING", std::to_string(scale).c_str(), 1);
         return;
@@ -138,6 +153,7 @@ bool beginRun(CommandLine& cl) {
 }
 
 void startUp(const CommandLine& cl) {
+    chooseScaleMethod();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) error("Unable to init SDL", SDL_GetError());
     std::atexit(SDL_Quit);
     chooseWindowScaling(cl.scale);

@@ -81,6 +81,38 @@ TEST_F(Gfx, ThePixelDoublerMatchesANearestNeighbourReference) {
     }
 }
 
+// darken gives the pixels of SDL's half-transparent black blit, for every
+// 16-bit colour and at 24 bits, and leaves the status line below the playfield alone.
+TEST_F(Gfx, DarkenMatchesSDLsHalfTransparentBlend) {
+    for (int bits : {16, 24}) {
+        SDL_Surface* ours = surface(320, 240, bits);
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const Uint32 v = static_cast<Uint32>(y * 320 + x);
+                setPixel(ours, x, y, bits == 16 ? (v & 0xFFFF) : (v * 2654435761u) & 0xFFFFFF);  // every 16-bit value
+            }
+        SDL_Surface* sdls = surface(320, 240, bits);
+        SDL_BlitSurface(ours, nullptr, sdls, nullptr);
+        SDL_Surface* const savedScreen = screen;
+        SDL_Surface* const savedBlack = black;
+        screen = ours;
+        BLACK = SDL_MapRGB(ours->format, 0, 0, 0);
+        black = createOverlay();
+        SDL_BlitSurface(black, nullptr, sdls, nullptr);
+        darken();
+        int wrong = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) wrong += pixel(ours, x, y) != pixel(sdls, x, y);
+        EXPECT_EQ(wrong, 0) << bits << " bits";
+        EXPECT_EQ(pixel(ours, 7, 200), static_cast<Uint32>(bits == 16 ? 200 * 320 + 7 : ((200 * 320 + 7) * 2654435761u) & 0xFFFFFF));
+        SDL_FreeSurface(black);
+        black = savedBlack;
+        screen = savedScreen;
+        SDL_FreeSurface(ours);
+        SDL_FreeSurface(sdls);
+    }
+}
+
 // A glyph table of 59 cells (codes 32..90) whose glyph n is filled with the value n + 1.
 struct Glyphs {
     std::vector<SDL_Surface*> table;
