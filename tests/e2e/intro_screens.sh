@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The intro screens in a real window: Xvfb, xdotool key presses and clicks,
 # screenshots compared with the screens rendered headless.
-# usage: intro_screens.sh KWIMP RENDER_SCREEN GAME_DIR
+# usage: intro_screens.sh KWIMP RENDER_SCREEN GAME_DIR COMPARE_SHOT
 set -euo pipefail
-kwimp=$1 render=$2 game=$3
+kwimp=$1 render=$2 game=$3 compare=$4
 scale=3
 work=$(mktemp -d /tmp/kwimp-e2e-XXXXXX)
 # A display number that no other X server holds.
@@ -45,19 +45,19 @@ key() {
 click() { xdotool mousemove --window "$wid" $(($1 * scale + 1)) $(($2 * scale + 1)) click 1; sleep 0.4; }
 shot() { import -window "$wid" "$work/$1.png"; }
 
-# Differing pixels between a screenshot (reduced to 320 x 240) and a headless
-# rendering, within one band of rows.
-differ() {  # differ SHOT EXPECTED.bmp Y HEIGHT
-  convert "$work/$1.png" -sample 320x240! -crop "320x$4+0+$3" +repage "$work/a.png"
-  convert "$2" -crop "320x$4+0+$3" +repage "$work/b.png"
-  compare -metric AE -fuzz 12% "$work/a.png" "$work/b.png" null: 2>&1 || true
+# A screenshot against a headless rendering, within one band of rows: every
+# pixel of the game must be one crisp SCALE x SCALE block of its colour (in
+# the 16-bit colours the game draws with). Prints what differs; the status
+# says whether anything does.
+same_as() {  # same_as SHOT EXPECTED.bmp Y HEIGHT
+  convert "$work/$1.png" -type TrueColor "BMP3:$work/$1.bmp"
+  "$compare" "$work/$1.bmp" "$2" "$scale" "$3" "$4"
 }
 expect_same() {  # expect_same WHAT SHOT SCREEN LANGUAGE Y HEIGHT
   "$render" "$game" "$3" "$4" "$work/expect-$2.bmp" || fail "cannot render $3"
   local d
-  d=$(differ "$2" "$work/expect-$2.bmp" "$5" "$6")
-  [ "${d%%.*}" -le 40 ] 2>/dev/null || fail "$1: $d pixels differ from the $3 screen rendered headless"
-  echo "e2e: $1: ok ($d pixels differ)"
+  d=$(same_as "$2" "$work/expect-$2.bmp" "$5" "$6") || fail "$1: $d against the $3 screen rendered headless"
+  echo "e2e: $1: ok ($d)"
 }
 
 # Opening screen: a key ends it once the logo has come to rest. The logo
@@ -74,8 +74,7 @@ for _ in $(seq 60); do
 done
 # On a very busy machine the jingle may have ended the screen by itself.
 "$render" "$game" language 0 "$work/expect-language-en.bmp" || fail "cannot render the language screen"
-d=$(differ opening "$work/expect-language-en.bmp" 0 240)
-[ "${d%%.*}" -le 40 ] 2>/dev/null || key Return
+same_as opening "$work/expect-language-en.bmp" 0 240 >/dev/null || key Return
 
 # Language screen: RIGHT moves the cursor under the German flag; a click
 # selects French, a second click on it chooses French.

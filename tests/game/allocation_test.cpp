@@ -1,14 +1,12 @@
 // allocation_test.cpp - a frame of play allocates nothing.
 //
-// The test runs the whole program in this process on the recorded run of the
-// test level and counts every malloc, calloc and realloc made while frames
-// 200 to 800 of the level are played (walking, jumping, items, the trap,
-// the pool, monsters, drawing). What SDL allocates while it presents a
-// finished frame (sdl12-compat hands the picture on to SDL2's renderer) is
-// SDL's own business and not counted.
+// The test runs the whole program in this process on a recorded run and
+// counts every malloc, calloc and realloc of the process, SDL's presentation
+// of the frames included, while frames are played: frames 200 to 800 of the
+// test level (walking, jumping, items, the trap, the pool, monsters,
+// drawing), and every frame of the title and of the levels of a new game
+// (the menu, the start prompt over the darkened playfield, the level's end).
 #include <SDL.h>
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -33,24 +31,8 @@ namespace {
 bool counting = false;
 long allocations = 0;
 
-// True when the allocation happens inside SDL's presentation of a frame.
-bool insidePresentation() {
-    void* frames[24];
-    const int n = backtrace(frames, 24);
-    for (int i = 0; i < n; ++i) {
-        Dl_info info;
-        if (dladdr(frames[i], &info) && info.dli_sname &&
-            (!std::strcmp(info.dli_sname, "SDL_Flip") || !std::strncmp(info.dli_sname, "SDL_UpdateRect", 14)))
-            return true;
-    }
-    return false;
-}
-
 void noteAllocation() {
-    if (!counting) return;
-    counting = false;  // the look at the stack must not count itself
-    if (!insidePresentation()) ++allocations;
-    counting = true;
+    if (counting) ++allocations;
 }
 }  // namespace
 
@@ -76,16 +58,26 @@ namespace {
 
 #ifndef KWIMP_ASAN
 int framesWatched = 0;
-void watch(int k) {
+void watchTestLevel(int k) {
     counting = kw::level != 0 && k >= 200 && k < 800;
     framesWatched += counting;
 }
-#endif
+// Every frame of every try: the allocations from the start of one frame to
+// the start of the next of the same try (not what lies between two tries,
+// such as the loading of a level).
+long inFrames = 0, atFrameStart = 0;
+int previousK = -1;
+void watchEveryFrame(int k) {
+    counting = true;
+    if (k >= 1 && k == previousK + 1) {
+        ++framesWatched;
+        inFrames += allocations - atFrameStart;
+    }
+    atFrameStart = allocations;
+    previousK = k;
+}
 
-TEST(Allocation, PlayingFramesAllocatesNothing) {
-#ifdef KWIMP_ASAN
-    GTEST_SKIP() << "the address sanitizer owns malloc";
-#else
+void play(const char* recording, void (*watch)(int)) {
     // A fresh folder with the game's data, so that the run's configuration
     // and hiscore files never land in the folder the game is played from.
     const auto game = std::filesystem::absolute(std::getenv("KWIMP_GAME_DIR"));
@@ -93,18 +85,34 @@ TEST(Allocation, PlayingFramesAllocatesNothing) {
     folder.enter();
     std::filesystem::create_directory_symlink(game / "data", "data");
     std::filesystem::create_directory_symlink(game / "mapsen", "mapsen");
-    void* warm[4];
-    backtrace(warm, 4);  // loads what backtrace needs before counting starts
     kw::CommandLine cl;
-    cl.timedemo = BENCH_DIR "/testlevel.rec";
+    cl.timedemo = recording;
     ASSERT_TRUE(kw::beginRun(cl));
     kw::frameHook = watch;
     kw::startUp(cl);
     counting = false;
     kw::frameHook = nullptr;
     kw::exitGame();
+}
+#endif
+
+TEST(Allocation, PlayingFramesAllocatesNothing) {
+#ifdef KWIMP_ASAN
+    GTEST_SKIP() << "the address sanitizer owns malloc";
+#else
+    play(BENCH_DIR "/testlevel.rec", watchTestLevel);
     EXPECT_EQ(framesWatched, 600);
     EXPECT_EQ(allocations, 0);
+#endif
+}
+
+TEST(Allocation, TheTitleAndTheLevelsOfANewGameAllocateNothing) {
+#ifdef KWIMP_ASAN
+    GTEST_SKIP() << "the address sanitizer owns malloc";
+#else
+    play(BENCH_DIR "/newgame.rec", watchEveryFrame);
+    EXPECT_GT(framesWatched, 2400);
+    EXPECT_EQ(inFrames, 0);
 #endif
 }
 
