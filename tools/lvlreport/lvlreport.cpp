@@ -224,6 +224,81 @@ std::string textReport(const std::vector<LevelResult>& results, int maxShift) {
     return out;
 }
 
+// ---- the game's targets -----------------------------------------------------------
+
+// The measured targets of the sixteen levels: four worlds of four, a saw
+// tooth in the lethal count, the timer mattering late, height, secrets,
+// checkpoints away from the start and no window below 2 polls. Only for a
+// full game of 16 levels.
+constexpr int gameLevels = 16;
+constexpr int levelsPerWorld = 4;
+
+std::string levelMisses(const LevelResult& r, int n, int previousColumns) {
+    std::string misses;
+    auto miss = [&](const std::string& what) { misses += (misses.empty() ? "" : "; ") + what; };
+    const kw::RunFigures& run = r.proof.run;
+    if (n == 1 && (r.map.columns < 110 || r.map.columns > 140)) miss("about 120 columns");
+    if (n > 1 && r.map.columns < previousColumns) miss("narrower than the level before");
+    if (n >= 13 && r.map.columns < 280) miss("280 columns or more");
+    if (!run.finished) {
+        miss("a proof run that finishes");
+    } else {
+        const int left = percentOfTime(run.timeLeft);
+        if (n <= 4 && (left < 40 || left > 60)) miss("40-60% time left");
+        if (n >= 9 && (left < 15 || left > 35)) miss("15-35% time left");
+        if (smallestWindow(r) < 2) miss("no window below 2 polls");
+    }
+    if (n >= 3 && r.map.rowsUsed < 9) miss("nine rows or more");
+    for (int c : r.map.checkpoints)
+        if (c <= 12) miss("checkpoint at column " + std::to_string(c) + ", within 12 of the start");
+    return misses.empty() ? "ok" : "misses: " + misses;
+}
+
+std::string targetsReport(const std::vector<LevelResult>& results) {
+    std::string out = "\nTARGETS\n";
+    int previousColumns = 0;
+    for (size_t i = 0; i < results.size(); ++i) {
+        appendf(out, "%-3zu %-9.9s %s\n", i + 1, results[i].input.name.c_str(), levelMisses(results[i], static_cast<int>(i + 1), previousColumns).c_str());
+        previousColumns = results[i].map.columns;
+    }
+    auto countLevels = [&](auto test) { return static_cast<int>(std::count_if(results.begin(), results.end(), test)); };
+    auto verdict = [&](bool ok) { return ok ? "ok" : "MISS"; };
+    const int high = countLevels([](const LevelResult& r) { return r.proof.run.finished && r.proof.run.topRow <= 2; });
+    const int lives = countLevels([](const LevelResult& r) { return r.map.extraLives > 0; });
+    const int bounce = countLevels([](const LevelResult& r) { return r.proof.run.bounceJumps > 0; });
+    const int air = countLevels([](const LevelResult& r) { return r.proof.run.finished && r.proof.run.lowestAir < 150; });
+    appendf(out, "levels reaching rows 0-2: %d of at least 6: %s\n", high, verdict(high >= 6));
+    appendf(out, "levels with an extra life: %d of at least 8: %s\n", lives, verdict(lives >= 8));
+    appendf(out, "levels with a jump off a stomp: %d of at least 3: %s\n", bounce, verdict(bounce >= 3));
+    appendf(out, "levels with the air below 150: %d of at least 3: %s\n", air, verdict(air >= 3));
+    const std::array<int, kw::MC_COUNT>& taught = results.back().taughtIn;
+    std::string rare;
+    for (int m = 0; m < kw::MC_COUNT; ++m) {
+        int later = 0;
+        for (size_t i = static_cast<size_t>(taught[static_cast<size_t>(m)]); taught[static_cast<size_t>(m)] && i < results.size(); ++i)
+            later += results[i].map.uses[static_cast<size_t>(m)] ? 1 : 0;
+        if (later < 3) rare += std::string(" ") + kw::mechanicNames[static_cast<size_t>(m)];
+    }
+    appendf(out, "mechanics back in at least 3 later levels: %s%s\n", verdict(rare.empty()), rare.empty() ? "" : (", not:" + rare).c_str());
+    // The saw tooth, in lethal things: each world starts below the previous
+    // world's peak and ends above it; level 16 is the peak of the game.
+    std::string tooth;
+    int previousPeak = 0;
+    for (int w = 0; w < gameLevels / levelsPerWorld; ++w) {
+        int peak = 0;
+        for (int l = 0; l < levelsPerWorld; ++l) peak = std::max(peak, results[static_cast<size_t>(w * levelsPerWorld + l)].map.lethalTotal);
+        const int first = results[static_cast<size_t>(w * levelsPerWorld)].map.lethalTotal;
+        const int last = results[static_cast<size_t>(w * levelsPerWorld + levelsPerWorld - 1)].map.lethalTotal;
+        if (w > 0 && first >= previousPeak) tooth += " world " + std::to_string(w + 1) + " starts at its predecessor's peak or above;";
+        if (w > 0 && last <= previousPeak) tooth += " world " + std::to_string(w + 1) + " ends at its predecessor's peak or below;";
+        previousPeak = peak;
+    }
+    const int peak16 = results.back().map.lethalTotal;
+    if (countLevels([&](const LevelResult& r) { return r.map.lethalTotal >= peak16; }) > 1) tooth += " level 16 is not the only peak;";
+    appendf(out, "saw tooth of lethal things across the worlds: %s%s\n", verdict(tooth.empty()), tooth.c_str());
+    return out;
+}
+
 // ---- the HTML page --------------------------------------------------------------------
 
 struct Series {
@@ -307,7 +382,8 @@ void writeFile(const char* path, const std::string& text) {
 int main(int argc, char** argv) {
     const Options o = parseArguments(argc, argv);
     const std::vector<LevelResult> results = measure(o);
-    const std::string text = textReport(results, o.maxShift);
+    std::string text = textReport(results, o.maxShift);
+    if (results.size() == gameLevels) text += targetsReport(results);
     if (o.text) writeFile(o.text, text);
     else std::fputs(text.c_str(), stdout);
     if (o.html) writeFile(o.html, htmlReport(results, text, o.pictures));
