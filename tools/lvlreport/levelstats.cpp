@@ -140,7 +140,7 @@ void readControls() {
 
 // Plays from the current state at frame k until the door, a lost life, the
 // time or the script's end; saves a snapshot every few frames when asked.
-RunFigures playOn(Figure& f, const InputScript& script, long k, RunFigures r, std::vector<Snapshot>* saves) {
+RunFigures playOn(Figure& f, const InputScript& script, long k, RunFigures r, std::vector<Snapshot>* saves, std::FILE* trace) {
     const auto& events = script.events;
     size_t next = std::lower_bound(events.begin(), events.end(), k + pollsBeforeLevel,
                                    [](const ScriptEvent& e, long poll) { return e.poll < poll; }) - events.begin();
@@ -170,6 +170,9 @@ RunFigures playOn(Figure& f, const InputScript& script, long k, RunFigures r, st
             if (stomped && canJump) ++r.bounceJumps;
         }
         if (lives > livesBefore) ++r.extraLivesTaken;
+        if (trace)
+            std::fprintf(trace, "poll %ld k %ld x %d y %d dy %d stars %d air %d time %d%s\n", poll, k, f.x, f.y, f.dy, stars, airLeft, timeLeft,
+                         f.dying || !f.alive ? " lost" : "");
         r.lowestAir = std::min(r.lowestAir, airLeft);
         if (f.alive && !f.dying) r.topRow = std::min(r.topRow, std::max(f.y, 0) / tileSize);
         if (!f.alive || f.dying) {
@@ -215,7 +218,7 @@ bool finishesWithShift(const InputScript& script, const std::vector<int>& lines,
     for (const Snapshot& s : saves)
         if (s.frame <= firstFrame) from = &s;
     restore(*from, f);
-    return playOn(f, moved, from->frame, from->figures, nullptr).finished;
+    return playOn(f, moved, from->frame, from->figures, nullptr, nullptr).finished;
 }
 
 // The jumps of the script: lines holding the jump control down and up.
@@ -272,7 +275,7 @@ MapFigures measureMap(const std::vector<std::uint8_t>& map) {
     return m;
 }
 
-ProofFigures proveLevel(const std::vector<std::uint8_t>& map, int n, const InputScript& script, int maxShift) {
+ProofFigures proveLevel(const std::vector<std::uint8_t>& map, int n, const InputScript& script, int maxShift, std::FILE* trace) {
     ProofFigures p;
     Figure f{};
     if (!startTry(map, n, f)) {
@@ -282,7 +285,7 @@ ProofFigures proveLevel(const std::vector<std::uint8_t>& map, int n, const Input
     RunFigures fresh;
     fresh.lowestAir = fullAir;
     std::vector<Snapshot> saves;
-    p.run = playOn(f, script, 0, fresh, &saves);
+    p.run = playOn(f, script, 0, fresh, &saves, trace);
     if (p.run.finished && maxShift > 0)
         for (JumpWindow w : jumpLines(script)) {
             const std::vector<int> move = linesStartingAt(script, w.poll);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,9 @@ struct ProofFigures {
 
 // Plays the script on the level (level number n, 1 to 16, or -1 for the
 // test level) and, when maxShift > 0 and the run finishes, searches every
-// jump's window up to maxShift polls each way.
-ProofFigures proveLevel(const std::vector<std::uint8_t>& map, int n, const InputScript& script, int maxShift);
+// jump's window up to maxShift polls each way. With a trace file, the proof
+// run writes one line per frame of play there: poll, frame, the figure's
+// x, y and dy, items left, air and time left.
+ProofFigures proveLevel(const std::vector<std::uint8_t>& map, int n, const InputScript& script, int maxShift, std::FILE* trace = nullptr);
 
 }  // namespace kw

@@ -34,6 +34,8 @@ constexpr const char* usage =
     "  --pictures DIR  where the page finds NAME.bmp of each level, relative to it\n"
     "  --max-shift N   how far each jump is moved either way (default 8; 0: no search)\n"
     "  --test          play the levels as the test level (level number -1)\n"
+    "  --trace FILE    write every frame of the proof runs there (poll, frame,\n"
+    "                  the figure's x, y and dy, items left, air, time left)\n"
     "\n"
     "Exit status: 0 when the report was written and every proof run finished,\n"
     "1 otherwise (the report still names the runs that failed).\n";
@@ -49,6 +51,7 @@ struct Options {
     std::string pictures;
     int maxShift = 8;
     bool testLevel = false;
+    const char* trace = nullptr;
 };
 
 struct LevelResult {
@@ -86,6 +89,8 @@ Options parseArguments(int argc, char** argv) {
             const long n = std::strtol(argv[++i], &end, 10);
             if (*end || n < 0 || n > 60) fail(std::string("--max-shift takes 0 to 60, not ") + argv[i]);
             o.maxShift = static_cast<int>(n);
+        } else if (!std::strcmp(a, "--trace") && hasValue) {
+            o.trace = argv[++i];
         } else if (!std::strcmp(a, "--test")) {
             o.testLevel = true;
         } else {
@@ -108,6 +113,8 @@ int percentOfTime(int frames) { return (frames * 100 + kw::levelTime / 2) / kw::
 
 std::vector<LevelResult> measure(const Options& o) {
     std::vector<LevelResult> results;
+    std::FILE* trace = o.trace ? std::fopen(o.trace, "w") : nullptr;
+    if (o.trace && !trace) fail(std::string(o.trace) + ": cannot be written");
     std::array<int, kw::MC_COUNT> firstUse{};
     for (size_t i = 0; i < o.levels.size(); ++i) {
         LevelResult r;
@@ -120,7 +127,8 @@ std::vector<LevelResult> measure(const Options& o) {
         if (r.hasScript) {
             kw::InputScript script;
             if (!kw::readInputScript(r.input.script, script)) fail(r.input.script + ": not a valid input script");
-            r.proof = kw::proveLevel(bytes, o.testLevel ? -1 : static_cast<int>(i + 1), script, o.maxShift);
+            if (trace) std::fprintf(trace, "level %zu %s\n", i + 1, r.input.name.c_str());
+            r.proof = kw::proveLevel(bytes, o.testLevel ? -1 : static_cast<int>(i + 1), script, o.maxShift, trace);
             if (r.proof.run.bounceJumps > 0) r.map.uses[kw::MC_BOUNCE] = true;
         }
         for (size_t m = 0; m < firstUse.size(); ++m)
@@ -128,6 +136,7 @@ std::vector<LevelResult> measure(const Options& o) {
         r.taughtIn = firstUse;
         results.push_back(r);
     }
+    if (trace) std::fclose(trace);
     return results;
 }
 
