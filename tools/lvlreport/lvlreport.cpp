@@ -31,7 +31,9 @@ constexpr const char* usage =
     "                  finishes it in test mode); '-' for a level without one\n"
     "  --text FILE     the text report (default: standard output)\n"
     "  --html FILE     the HTML page as well\n"
-    "  --pictures DIR  where the page finds NAME.bmp of each level, relative to it\n"
+    "  --pictures DIR  where the page finds the pictures of each level, relative to\n"
+    "                  it: NAME.bmp in the deluxe set, NAME-classic.bmp in the classic\n"
+    "  --backdrop NAME the page also shows the pictures of the title backdrop NAME\n"
     "  --max-shift N   how far each jump is moved either way (default 8; 0: no search)\n"
     "  --test          play the levels as the test level (level number -1)\n"
     "  --trace FILE    write every frame of the proof runs there (poll, frame,\n"
@@ -49,6 +51,7 @@ struct Options {
     const char* text = nullptr;
     const char* html = nullptr;
     std::string pictures;
+    std::string backdrop;
     int maxShift = 8;
     bool testLevel = false;
     const char* trace = nullptr;
@@ -84,6 +87,8 @@ Options parseArguments(int argc, char** argv) {
             o.html = argv[++i];
         } else if (!std::strcmp(a, "--pictures") && hasValue) {
             o.pictures = argv[++i];
+        } else if (!std::strcmp(a, "--backdrop") && hasValue) {
+            o.backdrop = argv[++i];
         } else if (!std::strcmp(a, "--max-shift") && hasValue) {
             char* end = nullptr;
             const long n = std::strtol(argv[++i], &end, 10);
@@ -362,19 +367,25 @@ std::string chart(const std::vector<LevelResult>& results) {
     return svg + "</svg>\n";
 }
 
-std::string htmlReport(const std::vector<LevelResult>& results, const std::string& text, const std::string& pictures) {
+// A level's pictures in both graphics sets, one above the other.
+std::string pictureBlock(const std::string& heading, const std::string& folder, const std::string& name) {
+    std::string out = "<h3>" + escapeHtml(heading) + "</h3>\n<div style=\"overflow-x:auto\">";
+    for (const char* set : {"", "-classic"})
+        out += "<img src=\"" + escapeHtml(folder + "/" + name + set) + ".bmp\" alt=\"" + escapeHtml(name + set) + "\"><br>";
+    return out + "</div>\n";
+}
+
+std::string htmlReport(const std::vector<LevelResult>& results, const std::string& text, const Options& o) {
     std::string out = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>KWIMP level report</title>\n"
                       "<style>body{background:#000;color:#cbdbfc;font-family:sans-serif} pre{font-size:12px} img{image-rendering:pixelated}</style>\n"
                       "</head><body>\n<h1>KWIMP level report</h1>\n<h2>Difficulty across the levels</h2>\n";
     out += chart(results);
     out += "<h2>Figures</h2>\n<pre>" + escapeHtml(text) + "</pre>\n";
-    if (!pictures.empty()) {
-        out += "<h2>The levels</h2>\n";
-        for (size_t i = 0; i < results.size(); ++i) {
-            const std::string& name = results[i].input.name;
-            appendf(out, "<h3>%zu: %s</h3>\n<div style=\"overflow-x:auto\"><img src=\"%s/%s.bmp\" alt=\"level %zu\"></div>\n", i + 1,
-                    escapeHtml(name).c_str(), escapeHtml(pictures).c_str(), escapeHtml(name).c_str(), i + 1);
-        }
+    if (!o.pictures.empty()) {
+        out += "<h2>The levels (deluxe and classic set)</h2>\n";
+        if (!o.backdrop.empty()) out += pictureBlock("title backdrop: " + o.backdrop, o.pictures, o.backdrop);
+        for (size_t i = 0; i < results.size(); ++i)
+            out += pictureBlock(std::to_string(i + 1) + ": " + results[i].input.name, o.pictures, results[i].input.name);
     }
     return out + "</body></html>\n";
 }
@@ -395,7 +406,7 @@ int main(int argc, char** argv) {
     if (results.size() == gameLevels) text += targetsReport(results);
     if (o.text) writeFile(o.text, text);
     else std::fputs(text.c_str(), stdout);
-    if (o.html) writeFile(o.html, htmlReport(results, text, o.pictures));
+    if (o.html) writeFile(o.html, htmlReport(results, text, o));
     const bool allFinished = std::all_of(results.begin(), results.end(), [](const LevelResult& r) { return !r.hasScript || r.proof.run.finished; });
     return allFinished ? 0 : 1;
 }
