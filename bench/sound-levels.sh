@@ -73,9 +73,17 @@ xm_timing() {
     }'
 }
 
-# "RMS peak window-max window-min" in dBFS of a WAV (or part of one).
+# "RMS peak window-max window-min" in dBFS of a WAV (or part of one). sox
+# gives no window figures when the length is a whole number of windows, so
+# then the windows are made a hair shorter.
 levels() {
-  sox "$1" -n "${@:2}" stats -w 3 2>&1 | awk '
+  local out
+  out=$(window_levels 3 "$@")
+  case $out in *inf*) out=$(window_levels 2.99 "$@") ;; esac
+  echo "$out"
+}
+window_levels() {
+  sox "$2" -n "${@:3}" stats -w "$1" 2>&1 | awk '
     /^RMS lev dB/ { rms = $4 } /^Pk lev dB/ { pk = $4 }
     /^RMS Pk dB/ { hi = $4 } /^RMS Tr dB/ { lo = $4 }
     END { print rms, pk, hi, lo }'
