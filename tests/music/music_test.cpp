@@ -229,6 +229,36 @@ std::string readFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Seconds the order entries [first, last) play; a row lasts speed * 2.5 / bpm s.
+double playSeconds(const music::XmModule& m, std::size_t first, std::size_t last) {
+  int rows = 0;
+  for (std::size_t i = first; i < last; ++i) rows += m.patterns[m.order[i]].rows;
+  return rows * m.speed * 2.5 / m.bpm;
+}
+
+// The level tunes loop long enough not to wear thin, and the jingle, which
+// the opening screen plays once and the last level loops, is one complete
+// phrase that restarts from its first bar. Catches a tune cut short and a
+// jingle given an intro that the loop would skip.
+TEST(MusicTunes, LoopsLastLongEnoughAndTheJingleLoopsWhole) {
+  const std::string dir = KWIMP_MUSIC_DIR;
+  const auto instruments = music::parseInstruments(readFile(dir + "/instruments.txt"), "instruments.txt");
+  for (int track = 0; track < kw::musicCount; ++track) {
+    const std::string stem = kw::musix[static_cast<std::size_t>(track)];
+    const auto m = music::compileSong(readFile(dir + "/" + stem + ".txt"), stem + ".txt", instruments);
+    const double loop = playSeconds(m, static_cast<std::size_t>(m.restart), m.order.size());
+    if (track == kw::jingleTrack) {
+      EXPECT_EQ(m.restart, 0) << stem;
+      EXPECT_GE(loop, 12.0) << stem;
+      EXPECT_LE(loop, 20.0) << stem;
+    } else {
+      EXPECT_GE(loop, 40.0) << stem;
+      EXPECT_LE(loop, 90.0) << stem;
+      EXPECT_LE(playSeconds(m, 0, static_cast<std::size_t>(m.restart)), 10.0) << stem << ": intro";
+    }
+  }
+}
+
 // Every track the game names compiles from its source and loads in
 // SDL_mixer; the title theme also starts playing. Catches a tune that
 // compiles but that the game's player rejects, and a stem that has no file.
