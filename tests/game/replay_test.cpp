@@ -49,11 +49,11 @@ TEST_F(Replay, AChangedRunIsCaughtAtItsFirstDifferentFrameByEitherKindOfReplay) 
 }
 
 constexpr const char* titleStart = "level 0 k 0 ";
-constexpr const char* level1Start = "level 1 k 0 x 16 y 144 dy 0 alive 1 dying 0 stars 20 ";
+constexpr const char* level1Start = "level 1 k 0 x 16 y 144 dy 0 alive 1 dying 0 stars 28 ";
 
 // Title, NEW GAME, the story screen, level 1 through its door, the bonuses
-// (87 for 5233 frames of time left, which crosses 100 points and earns a
-// life, then 7 for the lives), the save, and CONTINUE starting level 2.
+// (69 for 4180 frames of time left, then 6 for the lives, which crosses
+// 100 points and earns a life), the save, and CONTINUE starting level 2.
 TEST_F(Replay, ANewGameThroughLevelOneIsSavedAndContinuesOnLevelTwo) {
     for (const char* mode : replayModes) {
         SCOPED_TRACE(mode);
@@ -62,7 +62,7 @@ TEST_F(Replay, ANewGameThroughLevelOneIsSavedAndContinuesOnLevelTwo) {
         expectInSync();
         const std::string level2 = "level 2 k 0 x 16 y 144 dy 0 alive 1 dying 0 stars 23 ";
         expectMilestones({titleStart, "screen story level 1 score 0", std::string(level1Start) + "lives 6 score 0 ",
-                          "screen level-end level 1 score 20", level2 + "lives 7 score 114 ", titleStart,
+                          "screen level-end level 1 score 28", level2 + "lives 7 score 103 ", titleStart,
                           level2 + "lives 6 score 0 ", titleStart});
         int savedLevels = -1;
         inFolder([&] { savedLevels = kw::loadGame(); });
