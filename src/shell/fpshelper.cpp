@@ -11,6 +11,9 @@
 // count change notes the moment on the precise clock; the ticks of SDL
 // change every millisecond from then on, which tells when the tick due next
 // will come.
+#include <sys/prctl.h>
+
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -29,7 +32,12 @@ namespace {
 std::int64_t steadyMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-void sleepFor(std::int64_t duration) { std::this_thread::sleep_for(std::chrono::microseconds(duration)); }
+void sleepFor(std::int64_t duration) {
+    // The kernel may otherwise let a sleep run 50 us long to batch wake-ups.
+    static const bool precise = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)precise;
+    std::this_thread::sleep_for(std::chrono::microseconds(duration));
+}
 void relax() {}
 }  // namespace
 
@@ -40,9 +48,12 @@ namespace {
 constexpr int frameBudget = 17;  // frames 0 and 1 of a group
 constexpr int groupBudget = 50;  // the whole group, counted for frame 2
 constexpr std::int64_t tickLength = 1000;  // microseconds
-// How long before the due tick the sleep ends: more than a sleep usually
-// oversleeps on an idle machine.
-constexpr std::int64_t wakeMargin = 300;
+// How long before the due tick the sleep ends: twice what the sleeps have
+// lately overslept on average, within bounds, so that the busy wait stays
+// short on an idle machine and mostly meets the due tick on a busy one.
+// A sleep that ends after the due tick only makes that frame end late.
+constexpr std::int64_t leastMargin = 60, mostMargin = 400, marginReserve = 30;
+std::int64_t lateness = 0;  // recent oversleeping, averaged over about eight sleeps
 // After this many waits in a row that slept past the due tick, the noted
 // tick change is taken as stale and found again.
 constexpr int staleAfter = 8;
@@ -64,8 +75,13 @@ void waitUntil(Uint32 target) {
     Uint32 now = frameClock.ticks();
     if (now >= target) return;
     const std::int64_t at = frameClock.micros();
-    const std::int64_t sleep = dueAt(now, target, at) - wakeMargin - at;
-    if (sleep > 0) frameClock.sleepMicros(sleep);
+    const std::int64_t margin = std::clamp(2 * lateness + marginReserve, leastMargin, mostMargin);
+    const std::int64_t sleep = dueAt(now, target, at) - margin - at;
+    if (sleep > 0) {
+        frameClock.sleepMicros(sleep);
+        const std::int64_t late = frameClock.micros() - (at + sleep);
+        lateness += (std::max<std::int64_t>(late, 0) - lateness) / 8;
+    }
     now = frameClock.ticks();
     if (now >= target) {
         if (++overslept >= staleAfter) tickChange = -1;
@@ -86,6 +102,7 @@ void initFPS() {
     fpsCurTick = fpsGrpTick = static_cast<int>(frameClock.ticks());
     tickChange = -1;  // the clock may have been replaced; the next wait finds the change again
     overslept = 0;
+    lateness = 0;
     skipFrame = 0;
     cntFrames = 0;
     fpsSum = 0;

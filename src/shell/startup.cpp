@@ -1,5 +1,6 @@
 // startup.cpp - the command line, start-up and the exit sequence.
 #include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,9 +46,21 @@ void setUnlessSet(const char* name, const char* value) {
     if (!std::getenv(name)) setenv(name, value, 1);
 }
 
-// The compatibility layer reads its scale method when video starts, so the
-// choice of crisp pixels has to be made before SDL_Init.
-void chooseScaleMethod() { setUnlessSet("SDL12COMPAT_SCALE_METHOD", "nearest"); }
+// Whether the machine has a graphics processor to render with.
+bool graphicsProcessor() { return access("/dev/dri/renderD128", R_OK) == 0; }
+
+// How frames reach the screen; the compatibility layer and SDL read these
+// settings when video starts, so they are made before SDL_Init. Pixels stay
+// crisp. Without a graphics processor, SDL's OpenGL renderer runs on the
+// software rasteriser and costs many times what drawing the frame does,
+// while SDL's software renderer enlarges the frame straight into a
+// shared-memory window surface. A player's own settings win.
+void choosePresentation() {
+    setUnlessSet("SDL12COMPAT_SCALE_METHOD", "nearest");
+    if (graphicsProcessor()) return;
+    setUnlessSet("SDL_RENDER_DRIVER", "software");
+    setUnlessSet("SDL_FRAMEBUFFER_ACCELERATION", "0");
+}
 
 // A driver that shows nothing to anyone: enlarging its frames would only cost time.
 bool headlessVideo() {
@@ -153,7 +166,7 @@ bool beginRun(CommandLine& cl) {
 }
 
 void startUp(const CommandLine& cl) {
-    chooseScaleMethod();
+    choosePresentation();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) error("Unable to init SDL", SDL_GetError());
     std::atexit(SDL_Quit);
     chooseWindowScaling(cl.scale);

@@ -69,6 +69,9 @@ TEST_F(Pacing, FramesThatTakeNoTimeReturnAt17_34_50MsSleepingMostOfTheWait) {
             EXPECT_EQ(returns.back(), 500u);
             EXPECT_GE(sleeps, 30);
             EXPECT_LE(mostSpins, 301) << "a wait spins only for its last few hundred microseconds";
+            if (oversleep == 0) {
+                EXPECT_LE(mostSpins, 101) << "on time, the sleeps come closer to the due tick";
+            }
         }
 }
 
