@@ -135,6 +135,11 @@ drawn=$(calls "$g" 'kw::drawScreen(')
 draw=$(( $(cost "$g" 'kw::drawScreen(') - $(cost "$g" 'kw::flipScreen(' 'kw::drawScreen(') - $(cost "$g" 'kw::controlFPS(' 'kw::drawScreen(') ))
 presents=$(calls "$g" 'kw::flipScreen(')
 present=$(cost "$g" 'kw::flipScreen(')
+# Everything the game does from its first frame on (the intro screens run
+# before the game loop), against the yardstick's frame loop.
+paced=$(awk '/^END / {print $3}' "$testlevel")
+game_frames=$(( $(cost "$g" 'kw::runScreens(') + $(cost "$g" 'kw::run(') ))
+floor_frames=$(( $(cost "$out/floor.txt" 'kw::drawScreen(') + $(cost "$out/floor.txt" 'SDL_Flip') ))
 flip=$(cost "$out/floor.txt" 'SDL_Flip')
 flips=$(calls "$out/floor.txt" 'SDL_Flip')
 
@@ -160,6 +165,7 @@ echo "KWIMP measured against bench/framefloor: $rounds interleaved rounds (media
 echo "game: $kwimp"
 row "figure" "value" "yardstick" "ratio" "goal"
 row "timedemo of the test level, frames per second (dummy)" "$(median timedemo-fps)" "$floor_fps" "$(ratio "$(median timedemo-fps)" "$floor_fps")" ">= 0.8 x yardstick"
+row "the same by instructions: yardstick's per frame / the game's" "$(per "$game_frames" "$paced")" "$(per "$floor_frames" "$flips")" "$(ratio "$(per "$floor_frames" "$flips")" "$(per "$game_frames" "$paced")")" ">= 0.8"
 row "fast replay of the test level, frames per second" "$( [ $fast = 1 ] && median fast-fps || echo -)" "$floor_fps" "$(ratio "$( [ $fast = 1 ] && median fast-fps || echo -)" "$floor_fps")" "well over 20000"
 row "presenting a frame, instructions (dummy)" "$(per "$present" "$presents")" "$flip_per" "$(ratio "$(per "$present" "$presents")" "$flip_per")" "<= 1.5 x a plain SDL_Flip"
 row "idle on the title menu, % of a core (dummy)" "$(median idle-dummy)" "" "" "<= 3"

@@ -48,15 +48,16 @@ namespace {
 constexpr int frameBudget = 17;  // frames 0 and 1 of a group
 constexpr int groupBudget = 50;  // the whole group, counted for frame 2
 constexpr std::int64_t tickLength = 1000;  // microseconds
-// How long before the due tick the sleep ends: twice what the sleeps have
-// lately overslept on average, within bounds, so that the busy wait stays
-// short on an idle machine and mostly meets the due tick on a busy one.
-// A sleep that ends after the due tick only makes that frame end late.
-constexpr std::int64_t leastMargin = 60, mostMargin = 400, marginReserve = 30;
+// How long before the due tick the sleep ends: what the sleeps have lately
+// overslept on average, within tight bounds. A sleep that still ends after
+// the due tick makes its frame end a fraction of a millisecond late, which
+// the frame group's budget absorbs; a longer busy wait would cost more than
+// it saves on a busy machine.
+constexpr std::int64_t leastMargin = 50, mostMargin = 150, marginReserve = 30;
 std::int64_t lateness = 0;  // recent oversleeping, averaged over about eight sleeps
 // After this many waits in a row that slept past the due tick, the noted
 // tick change is taken as stale and found again.
-constexpr int staleAfter = 8;
+constexpr int staleAfter = 60;
 
 std::int64_t tickChange = -1;  // precise time at which the tick count last changed; -1: unknown
 int overslept = 0;
@@ -72,10 +73,12 @@ std::int64_t dueAt(Uint32 now, Uint32 target, std::int64_t at) {
 }
 
 void waitUntil(Uint32 target) {
+    // The precise clock first: a tick change between the two readings then
+    // makes the wait end early, not late.
+    const std::int64_t at = frameClock.micros();
     Uint32 now = frameClock.ticks();
     if (now >= target) return;
-    const std::int64_t at = frameClock.micros();
-    const std::int64_t margin = std::clamp(2 * lateness + marginReserve, leastMargin, mostMargin);
+    const std::int64_t margin = std::clamp(lateness + marginReserve, leastMargin, mostMargin);
     const std::int64_t sleep = dueAt(now, target, at) - margin - at;
     if (sleep > 0) {
         frameClock.sleepMicros(sleep);
