@@ -336,7 +336,7 @@ long pollsSoFar() { return pollCount; }
 void beginPoll() {
     ++pollCount;
     if (!replaying()) return;
-    SDL_PumpEvents();  // keep the window alive; its own events are not ours to use
+    // Polling pumps the window's events, which keeps it alive; they are not ours to use.
     SDL_Event ignored;
     while (SDL_PollEvent(&ignored)) {
     }
