@@ -50,7 +50,7 @@ int guruLogoX() { return j; }
 int guruInit() {
     guru = loadGFX("vx-guru", 1, 255, 0, 255);
     vx_logo = loadGFX("vx-logo", 1, 255, 0, 255);
-    music = loadMusic(jingleTrack);
+    music = nullptr;  // loaded after the first frame (see guruUpdate)
     fillRect(screen, 0, 0, screenWidth, screenHeight, BLACK);
     lastMouse = 0;
     j = 360;
@@ -69,6 +69,9 @@ int guruShutdown() {
 }
 
 int guruUpdate() {
+    // Decoding the jingle takes a quarter of the start-up: it is done once the
+    // first frame is up, long before the logo arrives and the jingle plays.
+    if (dj == 1 && !music) music = loadMusic(jingleTrack);
     if (j > logoRest()) {
         ++dj;
         return 0;
