@@ -195,6 +195,10 @@ std::string textReport(const std::vector<LevelResult>& results, int maxShift) {
         else
             appendf(out, " %s\n", r.hasScript ? ("proof run fails at frame " + std::to_string(run.endFrame) + ": " + run.stop).c_str() : "no proof script");
     }
+    long frames = 0;
+    for (const LevelResult& r : results) frames += r.proof.run.finished ? r.proof.run.doorFrame : 0;
+    appendf(out, "\nclean play of the proof runs, start prompts included: %ld frames, %.1f minutes at 60 frames a second\n", frames,
+            static_cast<double>(frames) / 3600.0);
     out += "\ncols: columns; rows: rows holding terrain or anything the figure meets; top: highest row the proof run\n"
            "reaches; lethal: monsters, traps, runs of spikes or hanging spikes, gaps (columns with nothing solid and no\n"
            "water in rows 8-11), runs of crumbling floor; xl: extra lives placed; checkpoints: count@columns; door: level\n"
