@@ -170,9 +170,12 @@ RunFigures playOn(Figure& f, const InputScript& script, long k, RunFigures r, st
             if (stomped && canJump) ++r.bounceJumps;
         }
         if (lives > livesBefore) ++r.extraLivesTaken;
-        if (trace)
-            std::fprintf(trace, "poll %ld k %ld x %d y %d dy %d stars %d air %d time %d%s\n", poll, k, f.x, f.y, f.dy, stars, airLeft, timeLeft,
-                         f.dying || !f.alive ? " lost" : "");
+        if (trace) {
+            std::fprintf(trace, "poll %ld k %ld x %d y %d dy %d stars %d air %d time %d", poll, k, f.x, f.y, f.dy, stars, airLeft, timeLeft);
+            for (const Monster& m : monst)
+                if (m.active) std::fprintf(trace, " m%d %d,%d", m.kind, m.x, m.y);
+            std::fputs(f.dying || !f.alive ? " lost\n" : "\n", trace);
+        }
         r.lowestAir = std::min(r.lowestAir, airLeft);
         if (f.alive && !f.dying) r.topRow = std::min(r.topRow, std::max(f.y, 0) / tileSize);
         if (!f.alive || f.dying) {

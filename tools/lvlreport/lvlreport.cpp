@@ -37,7 +37,8 @@ constexpr const char* usage =
     "  --max-shift N   how far each jump is moved either way (default 8; 0: no search)\n"
     "  --test          play the levels as the test level (level number -1)\n"
     "  --trace FILE    write every frame of the proof runs there (poll, frame,\n"
-    "                  the figure's x, y and dy, items left, air, time left)\n"
+    "                  the figure's x, y and dy, items left, air, time left,\n"
+    "                  each active monster as m<kind> x,y)\n"
     "\n"
     "Exit status: 0 when the report was written and every proof run finished,\n"
     "1 otherwise (the report still names the runs that failed).\n";
