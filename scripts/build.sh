@@ -11,11 +11,11 @@ jobs=$(nproc 2>/dev/null || echo 2)
 case "$kind" in
   release)
     dir=build
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc >/dev/null
+    cmake -S . -B "$dir" -G Ninja -DKWIMP_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc >/dev/null
     ;;
   sanitize)
     dir=build-san
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+    cmake -S . -B "$dir" -G Ninja -DKWIMP_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
       -DKWIMP_SANITIZE=ON -DKWIMP_FUZZ=ON >/dev/null
     ;;
   *)

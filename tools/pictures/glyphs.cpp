@@ -82,7 +82,10 @@ bool parseFont(std::string_view text, const std::string& fileName, Font& out, st
             if (name.empty() || name[0] != ' ') return fail(lineNo, "expected 'glyph <character>' or 'glyph space'");
             name.remove_prefix(1);
             code = glyphCode(name);
-            if (code < 0) return fail(lineNo, "'" + std::string(name) + "' is not one printable character or 'space'");
+            // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict)
+            // about "'" + std::string(name), a literal before a temporary.
+            if (code < 0)
+                return fail(lineNo, std::string("'").append(name).append("' is not one printable character or 'space'"));
             if (out.glyphs[code - kFirstCode]) return fail(lineNo, "glyph " + describe(code) + " is drawn twice");
             headerLine = lineNo;
             row = 0;
