@@ -102,11 +102,10 @@ const char* filename(const char* folder, const char* name, const char* extension
 
 void getConfigFolder() {}
 
-int keyID(int code, int fallback) {
-    const bool accepted = code == 32 || code == 35 || code == 42 || code == 44 || (code >= 48 && code <= 60) ||
-                          code == 62 || (code >= 97 && code <= 122);
-    return accepted ? code : fallback;
-}
+// Every SDL key code names a key the options page can capture and the writer
+// stores, so every one is read back; 0 (no key) and codes beyond SDL's last
+// key are not.
+int keyID(int code, int fallback) { return code > SDLK_UNKNOWN && code < SDLK_LAST ? code : fallback; }
 
 unsigned char* loadBINFile(const char* path, std::int32_t* size) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path, "rb"), &std::fclose);

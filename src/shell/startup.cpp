@@ -96,6 +96,15 @@ void printHelp(bool withLongOptions) {
 
 CommandLine parseCommandLine(int argc, char** argv) {
     CommandLine cl;
+    // Help wins wherever it stands, even after an option whose value is bad
+    // or missing (or that would take it as its value).
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
+            printHelp(argv[i][1] == '-');
+            cl.exitStatus = 0;
+            return cl;
+        }
+    }
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (!std::strcmp(a, "-fs")) fs = 1;
@@ -103,11 +112,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
         else if (!std::strcmp(a, "-s2x") || !std::strcmp(a, "-b16")) bpp = 16;
         else if (!std::strcmp(a, "-b24")) bpp = 24;
         else if (!std::strcmp(a, "-t")) bpp = 16, fs = 0, cl.test = 1;
-        else if (!std::strcmp(a, "-h") || !std::strcmp(a, "--help")) {
-            printHelp(a[1] == '-');
-            cl.exitStatus = 0;
-            return cl;
-        } else if (takesValue(a)) {
+        else if (takesValue(a)) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "kwimp: %s needs a value\n", a);
                 cl.exitStatus = 1;

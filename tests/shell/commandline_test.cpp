@@ -34,10 +34,15 @@ const char* const helpText =
     "-h : help\n";
 
 TEST(CommandLine, HelpIsEightLinesAndEndsWithStatusZero) {
-    for (const char* args : {"-h", "-fs -b24 -h", "-h -t"}) {
+    for (const char* args : {"-h", "-fs -b24 -h", "-h -t", "--scale 0 -h", "--scale -h", "--replay -h"}) {
         const Output o = runGame(args);
         EXPECT_EQ(o.status, 0) << args;
         EXPECT_EQ(o.out, helpText) << args;
+    }
+    for (const char* args : {"--scale 0", "--scale"}) {
+        const Output bad = runGame(args);
+        EXPECT_EQ(bad.status, 1) << args;
+        EXPECT_EQ(bad.out, "") << args;
     }
     const Output o = runGame("--help");
     EXPECT_EQ(o.status, 0);

@@ -21,6 +21,9 @@ class Config : public testing_support::InTempFolder {
 protected:
     void SetUp() override {
         InTempFolder::SetUp();
+        defaults();
+    }
+    static void defaults() {
         _mus_volume_100_ = 100, _sfx_volume_100_ = 15;
         JUMP_KEY = SDLK_LCTRL, FIRE_KEY = SDLK_LALT, START_KEY = SDLK_RETURN;
         UP_KEY = SDLK_UP, DOWN_KEY = SDLK_DOWN, LEFT_KEY = SDLK_LEFT, RIGHT_KEY = SDLK_RIGHT;
@@ -62,12 +65,14 @@ TEST_F(Config, KeyAndButtonValues) {
     };
     const Case cases[] = {
         {"k_jump=x\n", &JUMP_KEY, 'x'},      {"k_jump=32\n", &JUMP_KEY, 32},
-        {"k_jump=273\n", &JUMP_KEY, SDLK_LCTRL}, {"k_jump=X\n", &JUMP_KEY, SDLK_LCTRL},
+        {"k_jump=273\n", &JUMP_KEY, SDLK_UP},   {"k_jump=X\n", &JUMP_KEY, SDLK_LCTRL},
+        {"k_jump=0\n", &JUMP_KEY, SDLK_LCTRL},  {"k_jump=323\n", &JUMP_KEY, SDLK_LCTRL},
+        {"k_jump=-1\n", &JUMP_KEY, SDLK_LCTRL}, {"k_fire=322\n", &FIRE_KEY, SDLK_UNDO},
         {"j_up=-1\n", &UP_BUTTON, 1},        {"j_fire=0\n", &FIRE_BUTTON, 0},
         {"j_start=99999999999\n", &START_BUTTON, 7},
     };
     for (const Case& c : cases) {
-        SetUp();
+        defaults();
         load(c.text);
         EXPECT_EQ(*c.binding, c.expected) << c.text;
     }
@@ -105,6 +110,18 @@ TEST_F(Config, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(JUMP_KEY, 'j');
     EXPECT_EQ(START_KEY, ' ');
     EXPECT_EQ(FIRE_BUTTON, 3);
+}
+
+TEST_F(Config, KeysRemappedToAnyKeyReadBackAfterARestart) {
+    // Each differs from its default, so a binding that is not read back shows.
+    JUMP_KEY = SDLK_RETURN, START_KEY = SDLK_F1, RIGHT_KEY = SDLK_UP, LEFT_KEY = 'a', FIRE_KEY = SDLK_SPACE;
+    UP_KEY = SDLK_KP_ENTER, DOWN_KEY = SDLK_RCTRL;
+    dumpConfig();
+    const int written[] = {JUMP_KEY, FIRE_KEY, START_KEY, UP_KEY, DOWN_KEY, LEFT_KEY, RIGHT_KEY};
+    defaults();
+    loadConfig();
+    const int read[] = {JUMP_KEY, FIRE_KEY, START_KEY, UP_KEY, DOWN_KEY, LEFT_KEY, RIGHT_KEY};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(read[i], written[i]) << "control " << i;
 }
 
 TEST_F(Config, AMissingFileChangesNothingAndAnUnwritableOneIsSkipped) {
