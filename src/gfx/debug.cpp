@@ -1,15 +1,15 @@
 // debug.cpp - the single fatal-error path of the program.
 #include <cstdio>
-#include <cstdlib>
 
 #include "gfx/gfx.h"
+#include "shell/shell.h"
 
 namespace kw {
 
 void error(const char* message, const char* detail) {
     std::printf("%s: %s\n", message ? message : "unknown", detail ? detail : "unknown");
     std::fflush(stdout);
-    std::exit(1);
+    exitProgram(1);
 }
 
 }  // namespace kw

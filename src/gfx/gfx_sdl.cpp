@@ -26,7 +26,7 @@ SDL_Surface* gfxSetVideoMode() {
     fscreen = nullptr;
     full_width = 640;
     full_height = 480;
-    std::atexit(SDL_Quit);
+    shutDownSDLAtExit();
 
     if (!fs) return SDL_SetVideoMode(screenWidth, screenHeight, bpp, SDL_DOUBLEBUF);
 

@@ -334,6 +334,7 @@ void startDemoClock() { demoStart = std::chrono::steady_clock::now(); }
 long pollsSoFar() { return pollCount; }
 
 void beginPoll() {
+    endIfSignalled();
     ++pollCount;
     if (!replaying()) return;
     // Polling pumps the window's events, which keeps it alive; they are not ours to use.
@@ -438,7 +439,7 @@ void checkState(std::uint64_t hash) {
         std::printf("replay out of sync at game frame %ld\n", statesSeen);
         std::fflush(stdout);
         states.clear();  // the summary at exit would only repeat it
-        std::exit(1);
+        exitProgram(1);
     }
 }
 
@@ -454,6 +455,7 @@ int keysHeld(const Uint8* state, int count) {
 }
 
 bool devicesIdle() {
+    endIfSignalled();
     if (replaying()) return true;
     SDL_PumpEvents();
     int numKeys = 0;

@@ -163,4 +163,16 @@ int desktopScale(int desktopWidth, int desktopHeight);
 
 int exitGame();  // releases everything in a fixed order, writes the configuration; 0
 
+// ---- how the process ends (ending.cpp) ----------------------------------------
+// Registers SDL's shutdown to run at exit, once.
+void shutDownSDLAtExit();
+// The game's own process starts: SIGINT, SIGTERM and SIGHUP now end the game
+// at its next input poll, and an exit that comes neither through exitProgram
+// nor after exitGame (a library ending the process because the X display is
+// gone) leaves at once with status 1, without SDL's shutdown.
+void startGameProcess();
+[[noreturn]] void exitProgram(int status);  // the program's own exit with status
+void quitSDL();         // SDL_Quit, and the exit handler no longer needs to
+void endIfSignalled();  // after one of those signals: the exit sequence, then the signal's own end
+
 }  // namespace kw

@@ -171,9 +171,10 @@ bool beginRun(CommandLine& cl) {
 }
 
 void startUp(const CommandLine& cl) {
+    startGameProcess();  // before SDL, which would otherwise take SIGINT and SIGTERM as a window close
     choosePresentation();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) error("Unable to init SDL", SDL_GetError());
-    std::atexit(SDL_Quit);
+    shutDownSDLAtExit();
     chooseWindowScaling(cl.scale);
     screen = gfxSetVideoMode();
     if (!screen) error("Unable to set video mode", SDL_GetError());
@@ -217,7 +218,7 @@ int exitGame() {
     Mix_CloseAudio();
     dumpConfig();
     finishRecording();
-    SDL_Quit();
+    quitSDL();
     return 0;
 }
 
