@@ -17,6 +17,8 @@ packages=(
   xvfb xdotool x11-utils
   # the measurements in bench/
   valgrind time
+  # the desktop files, the man page and the Debian package: building and checking them
+  dpkg-dev desktop-file-utils appstream man-db lintian
 )
 
 missing=()

@@ -17,6 +17,11 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
 }
+std::uint32_t get32(const std::string& b, size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8 |
+                                      static_cast<unsigned char>(b[at + 2]) << 16 |
+                                      static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24);
+}
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -87,6 +92,28 @@ std::vector<std::uint8_t> encodeBmp(const Image& img) {
         for (; written < rowBytes; ++written) out.push_back(0);
     }
     return out;
+}
+
+bool decodeBmp(const std::string& b, Image& out) {
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return false;
+    const std::uint32_t offset = get32(b, 10), headerSize = get32(b, 14);
+    const auto width = static_cast<std::int32_t>(get32(b, 18)), rawHeight = static_cast<std::int32_t>(get32(b, 22));
+    const unsigned bits = static_cast<unsigned char>(b[28]) | static_cast<unsigned char>(b[29]) << 8;
+    if (headerSize < 40 || bits != 24 || get32(b, 30) != 0) return false;
+    if (width <= 0 || width > 65536 || rawHeight == 0 || rawHeight < -65536 || rawHeight > 65536) return false;
+    const int height = rawHeight < 0 ? -rawHeight : rawHeight;
+    const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    if (offset > b.size() || (b.size() - offset) / rowBytes < static_cast<size_t>(height)) return false;
+    out = Image(width, height);
+    for (int row = 0; row < height; ++row) {
+        const size_t at = offset + rowBytes * static_cast<size_t>(row);
+        const int y = rawHeight > 0 ? height - 1 - row : row;
+        for (int x = 0; x < width; ++x) {
+            const auto* p = reinterpret_cast<const unsigned char*>(b.data() + at + 3 * static_cast<size_t>(x));
+            out.set(x, y, Rgb{p[2], p[1], p[0]});
+        }
+    }
+    return true;
 }
 
 bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {

@@ -44,6 +44,10 @@ struct Image {
 // Encodes the image as a bottom-up 24-bit BMP (BITMAPINFOHEADER, no compression).
 std::vector<std::uint8_t> encodeBmp(const Image& img);
 
+// Decodes an uncompressed 24-bit BMP as encodeBmp writes it (bottom-up or
+// top-down rows); false for anything else or a file cut short.
+bool decodeBmp(const std::string& bytes, Image& out);
+
 // Writes bytes to a file; false (with errno set) when it cannot be written in full.
 bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
