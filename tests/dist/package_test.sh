@@ -40,7 +40,10 @@ for page in kwimp vxa lvlcheck levelpic; do
   [ -z "$man_warnings" ] || fail "the man page $page.6 has warnings: $man_warnings"
 done
 LC_ALL=C MANWIDTH=80 man -l "$root/usr/share/man/man6/kwimp.6.gz" >"$work/man.txt" 2>/dev/null
-for option in -w -fs -x2 -aa -s2x -b16 -b24 -t -h --scale --record --replay --timedemo --help; do
+# Every option the game's --help names, and -t, which it does not.
+options=$("$root/usr/lib/games/kwimp/kwimp" --help | sed 's/^\(-[-a-z0-9]*\).*/\1/; s/:$//')
+[ "$(wc -w <<<"$options")" -ge 13 ] || fail "kwimp --help names only: $options"
+for option in $options -t; do
   grep -qE -- "^ +$option( |\$)" "$work/man.txt" || fail "the man page does not list $option"
 done
 for size in 16 32 48 64 128 256; do
