@@ -151,6 +151,12 @@ allocations() {  # allocations headless|windowed
   (cd "$out/run" && "$1" LD_PRELOAD="$watch" FLIPWATCH_FROM=300 FLIPWATCH_TO=800 FLIPWATCH_OUT="$out/alloc.txt" "$kwimp" --scale 3 --timedemo "$testlevel" >/dev/null 2>&1) || true
   awk '{print $NF}' "$out/alloc.txt" 2>/dev/null || echo "-"
 }
+# Instructions from exec to the first presented frame (all threads), which a
+# busy machine does not disturb as it does the milliseconds.
+clean_run
+(cd "$out/run" && headless valgrind --tool=callgrind --callgrind-out-file="$out/start.%p.cg" --trace-children=yes \
+  env LD_PRELOAD="$watch" FLIPWATCH_FIRST=1 FLIPWATCH_OUT="$out/first-cg.txt" "$kwimp" >/dev/null 2>&1) || true
+start_instructions=$(for f in "$out"/start.*.cg; do awk '/^summary:/ {print $2}' "$f"; done | sort -n | tail -1)
 alloc_dummy=$(allocations headless)
 alloc_window=$(allocations windowed)
 
@@ -171,6 +177,7 @@ row "presenting a frame, instructions (dummy)" "$(per "$present" "$presents")" "
 row "idle on the title menu, % of a core (dummy)" "$(median idle-dummy)" "" "" "<= 3"
 row "idle on the title menu, % of a core (window under Xvfb)" "$(median idle-window)" "" "" "<= 10"
 row "exec to the first presented frame, ms (dummy)" "$(median start-dummy-ms)" "" "" "<= 40"
+row "  the same in instructions (callgrind)" "${start_instructions:--}" "" "" ""
 row "peak resident memory by then, MiB (dummy)" "$(mib "$(median start-dummy-kb)")" "" "" "<= 20"
 row "peak resident memory over the timedemo, MiB (dummy)" "$(mib "$(median peak-kb)")" "" "" ""
 row "exec to the first presented frame, ms (window)" "$(median start-window-ms)" "" "" "report"
