@@ -64,6 +64,7 @@ unsigned char* loadVXAFile(int archive, const char* base, const char* ext, std::
 
 // ---- sound and music tables -------------------------------------------------
 constexpr int sfxCount = 13;
+constexpr int mixChannels = 16;  // effect channels of the mixer
 constexpr int musicCount = 19;
 constexpr int jingleTrack = 18;
 extern const std::array<const char*, sfxCount> snd_name;           // effect stems in sound.vxa

@@ -64,7 +64,12 @@ void loadSFX() {
 }
 
 void playSFX(int effect) {
-    if (effect >= 0 && effect < sfxCount && snd_data[effect]) Mix_PlayChannelTimed(-1, snd_data[effect], 0, -1);
+    if (effect < 0 || effect >= sfxCount || !snd_data[effect]) return;
+    // With every channel busy the mixer refuses the effect by formatting an
+    // error message, which can allocate in the middle of a frame: drop the
+    // effect here instead. Channels only come free between the two calls.
+    if (Mix_Playing(-1) >= mixChannels) return;
+    Mix_PlayChannelTimed(-1, snd_data[effect], 0, -1);
 }
 
 void freeSFX(int effect) {

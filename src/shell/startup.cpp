@@ -186,7 +186,7 @@ void startUp(const CommandLine& cl) {
     }
     if (SDL_Init(SDL_INIT_AUDIO) == -1) error("SDL_Init", SDL_GetError());
     if (Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024) == -1) error("Mix_OpenAudio", SDL_GetError());
-    Mix_AllocateChannels(16);
+    Mix_AllocateChannels(mixChannels);
     SDL_WM_SetCaption("KWIMP", nullptr);
     SDL_ShowCursor(SDL_DISABLE);
     openArchives();
