@@ -77,7 +77,12 @@ void watchEveryFrame(int k) {
     previousK = k;
 }
 
+// The game starts once per process (its start-up state is not made to be
+// reset); ctest runs each test of this file in a process of its own.
+bool played = false;
+
 void play(const char* recording, void (*watch)(int)) {
+    played = true;
     // A fresh folder with the game's data, so that the run's configuration
     // and hiscore files never land in the folder the game is played from.
     const auto game = std::filesystem::absolute(std::getenv("KWIMP_GAME_DIR"));
@@ -100,6 +105,7 @@ TEST(Allocation, PlayingFramesAllocatesNothing) {
 #ifdef KWIMP_ASAN
     GTEST_SKIP() << "the address sanitizer owns malloc";
 #else
+    if (played) GTEST_SKIP() << "the game has run in this process already; run this test alone";
     play(BENCH_DIR "/testlevel.rec", watchTestLevel);
     EXPECT_EQ(framesWatched, 600);
     EXPECT_EQ(allocations, 0);
@@ -110,6 +116,7 @@ TEST(Allocation, TheTitleAndTheLevelsOfANewGameAllocateNothing) {
 #ifdef KWIMP_ASAN
     GTEST_SKIP() << "the address sanitizer owns malloc";
 #else
+    if (played) GTEST_SKIP() << "the game has run in this process already; run this test alone";
     play(BENCH_DIR "/newgame.rec", watchEveryFrame);
     EXPECT_GT(framesWatched, 2400);
     EXPECT_EQ(inFrames, 0);
