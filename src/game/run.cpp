@@ -203,15 +203,16 @@ void updateAlive(Figure& figure) {
 }
 
 void updatePaused(Figure& figure) {
-    if (lastMouse) {
-        int x = 0, top = 124, row = -1;
-        checkMouseLine(&x, &top, 0, 54, 18, &row);
-        if (row >= 1 && row <= 3) {
-            if (row == workflow) lastKeyTyped = ctrlStart;
-            else workflow = row;
-        }
-        lastMouse = 0;
+    // The row check runs on every paused frame, not only on a fresh click: a
+    // click whose position is still pending (one that answered the quit or
+    // continue question) is taken by the next menu that checks rows.
+    int x = 0, top = 124, row = -1;
+    checkMouseLine(&x, &top, 0, 54, 18, &row);
+    if (row >= 1 && row <= 3) {
+        if (row == workflow) lastKeyTyped = ctrlStart;
+        else workflow = row;
     }
+    lastMouse = 0;
     const int t = lastKeyTyped;
     const bool jumpIsUp = JUMP_KEY == UP_KEY;
     if (t == ctrlRight || t == ctrlDown) {

@@ -60,7 +60,10 @@ bool storyScreen() {
         checkKey(level, 0);
         pauseFor(pollInterval);
     }
+    // A click that starts the game is used up here: its position must not
+    // pick a row of level 1's pause menu.
     lastMouse = 0;
+    lastmx = lastmy = -1;
     setStart(16, 100);
     return handOver(true);
 }

@@ -9,6 +9,7 @@ namespace kw {
 void error(const char* message, const char* detail) {
     std::printf("%s: %s\n", message ? message : "unknown", detail ? detail : "unknown");
     std::fflush(stdout);
+    noteFatalError();
     exitProgram(1);
 }
 

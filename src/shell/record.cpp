@@ -56,6 +56,7 @@ std::vector<StateRecord> states;
 size_t stateCursor = 0;
 long statesSeen = 0;      // game states checked or written so far
 bool ranOut = false;      // the recording ended before the program did
+bool stoppedByError = false;  // the program is ending through its fatal-error path
 long recordedPolls = 0;
 size_t pollCursor = 0, skipCursor = 0, musicCursor = 0, seedCursor = 0;
 size_t eventCursor = 0, eventEnd = 0;
@@ -225,6 +226,7 @@ void clearReplay() {
     stateCursor = 0;
     statesSeen = 0;
     ranOut = false;
+    stoppedByError = false;
     pollCursor = skipCursor = musicCursor = seedCursor = eventCursor = eventEnd = 0;
     recordedPolls = 0;
 }
@@ -315,7 +317,12 @@ void finishRecording() {
         std::fclose(out);
         out = nullptr;
     }
-    if (replaying() && !states.empty()) {
+    if (replaying() && stoppedByError) {
+        // Not in sync to the end: say how far the replay got.
+        std::printf("replay stopped by an error at poll %ld of %ld (%ld game states checked)\n", pollCount,
+                    recordedPolls, statesSeen);
+        std::fflush(stdout);
+    } else if (replaying() && !states.empty()) {
         if (ranOut) std::printf("the recording ended before the program did\n");
         else std::printf("replay in sync to the last frame (%ld game states checked)\n", statesSeen);
         std::fflush(stdout);
@@ -330,6 +337,7 @@ void finishRecording() {
 }
 
 void startDemoClock() { demoStart = std::chrono::steady_clock::now(); }
+void noteFatalError() { stoppedByError = true; }
 
 long pollsSoFar() { return pollCount; }
 

@@ -104,6 +104,9 @@ void finishRecording();  // writes the end of a recording, or the timedemo line
 // The frame rate of a timedemo or fast replay counts from here: the first
 // frame, after start-up.
 void startDemoClock();
+// The program is about to stop through its fatal-error path: a replay then
+// reports how far it got instead of being in sync.
+void noteFatalError();
 
 // The outside answers, each through the recorder.
 void beginPoll();                   // a new input poll starts

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,11 +16,21 @@
 #include <vector>
 
 #include "../command.h"
+#include "shell/shell.h"
 
 namespace replay_support {
 
 namespace fs = std::filesystem;
 
+// A recording of the given lines (after the magic line) ending after poll
+// polls, with its END line and checksum.
+inline std::string sealedRecording(const std::string& lines, long polls) {
+    const std::string text = "KWIMP RECORDING 1\n" + lines;
+    char endLine[96];
+    std::snprintf(endLine, sizeof endLine, "END %ld 0 %016" PRIx64 "\n", polls,
+                  kw::recordingHash(kw::recordingHashStart, text.data(), text.size()));
+    return text + endLine;
+}
 
 inline std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -8,6 +8,7 @@
 // Each run starts in a fresh folder that holds only the game's data, and the
 // state log (KWIMP_STATE_LOG) and the files the run leaves show what it did.
 #include <cinttypes>
+#include <sstream>
 
 #include "replay_fixture.h"
 #include "resources/resources.h"
@@ -132,6 +133,76 @@ TEST_F(GameOver, YesPlaysTheLostLevelAgainWithAFreshScore) {
         expected.insert(expected.end(), {std::string(level1Start) + "lives 6 score 0 ", titleStart});
         expectMilestones(expected);
     }
+}
+
+// A replay that the program's fatal-error path ends is not in sync to its
+// last frame: it says so, and how far it got.
+TEST_F(Replay, AReplayEndedByAnErrorSaysHowFarItGot) {
+    fs::remove(dir / "data");
+    fs::create_directory(dir / "data");
+    const fs::path data = fs::absolute(fs::path(std::getenv("KWIMP_GAME_DIR")) / "data");
+    for (const auto& member : fs::directory_iterator(data))
+        if (member.path().filename() != "sound.vxa") fs::create_symlink(member.path(), dir / "data" / member.path().filename());
+    replay(BENCH_DIR "/testlevel.rec");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("Can't load sound file: klonk"), std::string::npos) << out;
+    EXPECT_NE(out.find("replay stopped by an error at poll "), std::string::npos) << out;
+    EXPECT_EQ(out.find("in sync"), std::string::npos) << out;
+}
+
+// The state log's line of the play frame at poll p, or "" when none.
+std::string frameAtPoll(const std::string& stateLog, long p) {
+    const std::string start = "poll " + std::to_string(p) + " level ";
+    std::istringstream lines(stateLog);
+    std::string line, found;
+    while (std::getline(lines, line))
+        if (line.rfind(start, 0) == 0) found = line;
+    return found;
+}
+
+// The intro screens, NEW GAME and the story screen ended by `story`
+// (events of poll 320): level 1's frame k is then taken at poll k + 322.
+std::string toLevelOne(const std::string& story) {
+    return "test 0\n"
+           "P 240 kd 13 ku 13\nP 250 kd 13 ku 13\nP 260 kd 13 ku 13\nP 270 kd 13 ku 13\n"  // the intro screens
+           "P 280 kd 276 ku 276\n"  // the classic set; the title starts at poll 281
+           "P 300 kd 13 ku 13\n"    // the menu, on NEW GAME
+           "P 310 kd 13 ku 13\n"    // NEW GAME: the story screen
+           "P 320 " + story + "\n";
+}
+
+// The quit question answered "no" by a click on its right half, at the
+// height of the pause menu's first row: the click's position stays pending,
+// so the next pause opens with SUICIDE highlighted, and START chooses it.
+// The recording ends soon after; its end stops the program.
+TEST_F(Replay, AClickThatAnsweredTheQuitQuestionIsTakenByTheNextPauseMenu) {
+    const std::string run = toLevelOne("kd 13 ku 13") +
+                            "P 520 kd 27\n"          // Escape: the quit question
+                            "P 521 ku 27\n"
+                            "P 522 mb 1 250 130\n"   // "no", at the height of SUICIDE; frames go on at poll 523
+                            "P 540 kd 13 ku 13\n"    // START: the pause menu
+                            "P 550 kd 13 ku 13\n";   // START: choose the highlighted item
+    const fs::path rec = dir / "quit-click.rec";
+    std::ofstream(rec, std::ios::binary) << sealedRecording(run, 560);
+    replay(rec.string());
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(frameAtPoll(stateLog, 540).find(" workflow 1"), std::string::npos) << frameAtPoll(stateLog, 540);
+    EXPECT_NE(frameAtPoll(stateLog, 550).find(" dying 1 "), std::string::npos) << frameAtPoll(stateLog, 550);
+}
+
+// A click that ends the story screen starts level 1 and is used up there:
+// the first pause in level 1 opens on GO ON, and START resumes play.
+TEST_F(Replay, TheClickThatEndsTheStoryScreenDoesNotReachThePauseMenu) {
+    const std::string run = toLevelOne("mb 1 100 130") +  // a click at the height of SUICIDE
+                            "P 540 kd 13 ku 13\n"         // START: the pause menu
+                            "P 550 kd 13 ku 13\n";        // START: choose the highlighted item
+    const fs::path rec = dir / "story-click.rec";
+    std::ofstream(rec, std::ios::binary) << sealedRecording(run, 560);
+    replay(rec.string());
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(frameAtPoll(stateLog, 540).find(" level 1 "), std::string::npos) << frameAtPoll(stateLog, 540);
+    EXPECT_NE(frameAtPoll(stateLog, 540).find(" workflow 2"), std::string::npos) << frameAtPoll(stateLog, 540);
+    EXPECT_NE(frameAtPoll(stateLog, 550).find(" dying 0 "), std::string::npos) << frameAtPoll(stateLog, 550);
 }
 
 }  // namespace

@@ -114,4 +114,32 @@ TEST_F(Play, PauseMenuCursorWrapsAndEachChoiceDoesItsThing) {
     }
 }
 
+// A click whose position is still pending (the quit question answered "no"
+// by a click sets lastMouse back to 0 but leaves the position) is taken by
+// the pause menu's row check; afterwards no position is pending.
+TEST_F(Play, ThePauseMenuTakesAClickPositionLeftPending) {
+    struct Case {
+        int y, pausedAfter, workflowAfter;
+    } const cases[] = {
+        {130, 1, 1},  // on SUICIDE: highlights it
+        {150, 0, 0},  // on GO ON, already highlighted: chooses it
+        {100, 1, 2},  // above the menu: nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        Figure f = standingAt(240);
+        kw::paused = 1;
+        kw::workflow = 2;
+        kw::lastKeyTyped = 0;
+        kw::lastMouse = 0;
+        kw::lastmx = 250;
+        kw::lastmy = c.y;
+        kw::updatePaused(f);
+        EXPECT_EQ(kw::paused, c.pausedAfter);
+        EXPECT_EQ(kw::workflow, c.workflowAfter);
+        EXPECT_EQ(kw::lastmy, -1);
+        EXPECT_FALSE(f.dying);
+    }
+}
+
 }  // namespace
