@@ -275,7 +275,7 @@ bool startRecording(const char* path, const RecordOptions& options) {
     return true;
 }
 
-bool loadRecording(const char* path, RunMode mode, RecordOptions& options, char* reason, int reasonSize) {
+bool readRecording(const char* path, RecordOptions& options, char* reason, int reasonSize) {
     clearReplay();
     std::FILE* f = std::fopen(path, "rb");
     if (!f) return fail(reason, reasonSize, "cannot open recording %s", path);
@@ -304,6 +304,11 @@ bool loadRecording(const char* path, RunMode mode, RecordOptions& options, char*
     if (!ok) return false;
     if (!ended) return fail(reason, reasonSize, "%sthe recording is cut short (it has no END line)");
     if (trailing) return fail(reason, reasonSize, "%sthe recording has data after its END line");
+    return true;
+}
+
+bool loadRecording(const char* path, RunMode mode, RecordOptions& options, char* reason, int reasonSize) {
+    if (!readRecording(path, options, reason, reasonSize)) return false;
     runMode = mode;
     std::atexit(finishRecording);
     return true;

@@ -97,8 +97,10 @@ struct RecordOptions {
 
 // Starts recording to path; false with a message on stderr when it cannot be created.
 bool startRecording(const char* path, const RecordOptions& options);
-// Loads a recording for replay or timedemo; on failure returns false and
-// stores a one-line reason in reason.
+// Reads and checks a recording without starting its replay; on failure
+// returns false and stores a one-line reason in reason.
+bool readRecording(const char* path, RecordOptions& options, char* reason, int reasonSize);
+// Loads a recording for replay or timedemo, as readRecording.
 bool loadRecording(const char* path, RunMode mode, RecordOptions& options, char* reason, int reasonSize);
 void finishRecording();  // writes the end of a recording, or the timedemo line
 // The frame rate of a timedemo or fast replay counts from here: the first
