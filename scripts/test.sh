@@ -3,8 +3,8 @@
 #   1. g++ release build: unit tests, data checks with independent decoders,
 #      the reproducible-build check and the end-to-end test;
 #   2. clang build with AddressSanitizer and UndefinedBehaviorSanitizer: the
-#      unit tests again (without the whole-game run, labelled "long"), and
-#      each fuzz target for a short while.
+#      unit tests and recorded runs again (the whole-game run through its
+#      first four levels), and each fuzz target for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -19,6 +19,6 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== sanitizer build (clang, ASan + UBSan, fuzzing) =="
 scripts/build.sh sanitize
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-san --output-on-failure -j "$jobs" -LE long
+  ctest --test-dir build-san --output-on-failure -j "$jobs"
 
 echo "all tests passed in $(( $(date +%s) - start )) s"
