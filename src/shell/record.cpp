@@ -64,6 +64,8 @@ bool endQuitPending = false;
 std::array<SDL_Event, 4> afterEnd{};  // what each poll after the recording's end hands out
 size_t afterEndCursor = 0, afterEndCount = 0;
 
+void (*feeder)(long poll) = nullptr;  // makes up each poll's input in a fed run
+
 long pollCount = 0;  // polls since start-up
 std::chrono::steady_clock::time_point demoStart;
 
@@ -314,6 +316,15 @@ bool loadRecording(const char* path, RunMode mode, RecordOptions& options, char*
     return true;
 }
 
+void startFedRun(void (*makeInput)(long poll)) {
+    clearReplay();
+    feeder = makeInput;
+    runMode = RunMode::fastreplay;
+    std::atexit(finishRecording);
+}
+
+void feedEvent(const SDL_Event& event) { events.push_back(event); }
+
 void finishRecording() {
     if (out) {
         char line[128];
@@ -357,6 +368,12 @@ void beginPoll() {
     eventCursor = eventEnd = 0;
     endQuitPending = false;
     afterEndCursor = 0;
+    if (feeder) {
+        events.clear();
+        feeder(pollCount);
+        eventEnd = events.size();
+        return;
+    }
     while (pollCursor < polls.size() && polls[pollCursor].poll < pollCount) ++pollCursor;
     if (pollCursor < polls.size() && polls[pollCursor].poll == pollCount) {
         eventCursor = polls[pollCursor].first;

@@ -106,6 +106,13 @@ void finishRecording();  // writes the end of a recording, or the timedemo line
 // The frame rate of a timedemo or fast replay counts from here: the first
 // frame, after start-up.
 void startDemoClock();
+// A run whose input is made up while it goes (the random player of the soak
+// runs): at the start of every input poll, makeInput is called with the
+// poll's number and hands that poll's events to feedEvent. Nothing waits
+// and nothing is drawn, as in a fast replay; a recording started with
+// startRecording takes down the run, so that it replays from that file.
+void startFedRun(void (*makeInput)(long poll));
+void feedEvent(const SDL_Event& event);
 // The program is about to stop through its fatal-error path: a replay then
 // reports how far it got instead of being in sync.
 void noteFatalError();

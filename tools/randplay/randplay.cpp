@@ -1,0 +1,487 @@
+// randplay.cpp - the random player of the soak runs: plays KWIMP with
+// made-up input from a seeded generator and records the run.
+//
+//     randplay SEED FRAMES OUT.rec [SCRIPTS]
+//
+// Runs the game headless in the current folder (which must hold data/) as
+// fast as its logic allows, like a fast replay. Every input poll may get
+// presses and releases of any control, held for random lengths, and
+// clicks, joystick moves and window-close requests. What it presses depends
+// on what the game shows, so that play moves forward: through the intro
+// screens, the title menu (never choosing EXIT, never Escape on the title),
+// the hiscore and options pages with key captures, levels with pauses,
+// quit questions, deaths, game over, name entry and the continue question.
+// With SCRIPTS, the folder of the level scripts (bench/levelNN.txt, input
+// scripts as mkrec reads them), one fresh start of a level in three (from its
+// beginning, not from a checkpoint) follows that level's script instead,
+// so that levels are finished and later levels are reached.
+// After FRAMES frames it asks the program to stop, as a replay does after
+// its recording. The same SEED makes the same run; OUT.rec replays it with
+// kwimp --replay, --timedemo or --fastreplay, so a soak that fails is a
+// recording.
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "resources/resources.h"
+#include "shell/shell.h"
+
+namespace {
+
+using namespace kw;
+
+// A small generator of its own (xorshift64*), so that a seed makes the same
+// run with any standard library.
+std::uint64_t state = 1;
+int roll(int n) {
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    return static_cast<int>(((state * 2685821657736338717ull) >> 33) % static_cast<std::uint64_t>(n));
+}
+bool chance(int oneIn) { return roll(oneIn) == 0; }
+int between(int low, int high) { return low + roll(high - low + 1); }
+
+long frameLimit = 0;
+long playPoll = -1;       // the poll that the current play frame will take
+int playK = 0;            // that frame's counter
+bool played = false;      // a play frame has run: the intro screens are over
+long stopPoll = 0;        // the first poll of the stop requests, or 0
+long pagePolls = 0;       // polls spent on the current title page
+int lastWorkflow = 0;
+long releasesThisPoll = 0;
+
+// A key or joystick control held down until a given poll.
+struct Hold {
+    enum Kind { none, key, button, axis } kind = none;
+    int code = 0;  // key code, button number or axis number
+    long until = 0;
+};
+std::array<Hold, 16> holds{};
+
+SDL_Event keyEvent(Uint8 type, int sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = static_cast<SDLKey>(sym);
+    return e;
+}
+
+// A control whose binding is being captured has no key (-1): it is left out.
+void keyDown(int sym) {
+    if (sym > 0) feedEvent(keyEvent(SDL_KEYDOWN, sym));
+}
+void keyUp(int sym) {
+    if (sym <= 0) return;
+    feedEvent(keyEvent(SDL_KEYUP, sym));
+    ++releasesThisPoll;
+}
+void tap(int sym) {
+    keyDown(sym);
+    keyUp(sym);
+}
+
+void click(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = static_cast<Uint8>(chance(4) ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT);
+    e.button.x = static_cast<Uint16>(x);
+    e.button.y = static_cast<Uint16>(y);
+    feedEvent(e);
+}
+
+void joyButton(int button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    e.jbutton.button = static_cast<Uint8>(button);
+    feedEvent(e);
+    if (!down) ++releasesThisPoll;
+}
+
+void joyAxis(int axis, int value) {
+    SDL_Event e{};
+    e.type = SDL_JOYAXISMOTION;
+    e.jaxis.axis = static_cast<Uint8>(axis);
+    e.jaxis.value = static_cast<Sint16>(value);
+    feedEvent(e);
+    if (value == 0) ++releasesThisPoll;
+}
+
+void joyHat(int value) {
+    SDL_Event e{};
+    e.type = SDL_JOYHATMOTION;
+    e.jhat.value = static_cast<Uint8>(value);
+    feedEvent(e);
+}
+
+bool isHeld(Hold::Kind kind, int code) {
+    for (const Hold& h : holds)
+        if (h.kind == kind && h.code == code) return true;
+    return false;
+}
+
+void hold(Hold::Kind kind, int code, long now, int length) {
+    if (isHeld(kind, code)) return;
+    for (Hold& h : holds) {
+        if (h.kind != Hold::none) continue;
+        h = {kind, code, now + length};
+        if (kind == Hold::key) keyDown(code);
+        else if (kind == Hold::button) joyButton(code, true);
+        else joyAxis(code, chance(2) ? 32767 : -32768);
+        return;
+    }
+}
+
+void holdKey(int sym, long now, int length) { hold(Hold::key, sym, now, length); }
+
+bool jumpConfirms() { return JUMP_KEY != UP_KEY; }
+
+// A released control that would choose the highlighted title item.
+bool confirms(const Hold& h) {
+    if (h.kind == Hold::key) return h.code == START_KEY || h.code == FIRE_KEY || (h.code == JUMP_KEY && jumpConfirms());
+    if (h.kind == Hold::button) return h.code == START_BUTTON || h.code == FIRE_BUTTON || h.code == JUMP_BUTTON;
+    return false;
+}
+
+bool onTitle() { return played && playPoll >= 0 && level == 0; }
+
+// Lets go of the holds whose time has come. On the title at most one
+// control is released per poll, and none that would choose EXIT.
+void releaseDue(long now) {
+    for (Hold& h : holds) {
+        if (h.kind == Hold::none || h.until > now) continue;
+        if (onTitle() && (releasesThisPoll > 0 || (workflow == menuExit && confirms(h)))) {
+            h.until = now + 1;
+            continue;
+        }
+        if (h.kind == Hold::key) keyUp(h.code);
+        else if (h.kind == Hold::button) joyButton(h.code, false);
+        else joyAxis(h.code, 0);
+        h.kind = Hold::none;
+    }
+}
+
+void confirm() {
+    const int how = roll(10);
+    if (how < 6) tap(START_KEY);
+    else if (how < 8) tap(FIRE_KEY);
+    else tap(jumpConfirms() ? JUMP_KEY : START_KEY);
+}
+
+// Moves a menu cursor from item `at` to item `to` (rows of lineHeight
+// pixels from top), or chooses `to` when it is highlighted; by key or click.
+void menuTowards(int at, int to, int top, int lineHeight) {
+    const bool byClick = chance(3);
+    if (at == to) {
+        if (byClick) click(between(0, 319), top + (to - 1) * lineHeight + roll(lineHeight));
+        else confirm();
+    } else if (byClick) {
+        click(between(0, 319), top + (to - 1) * lineHeight + roll(lineHeight));
+    } else {
+        tap(to < at ? (chance(2) ? UP_KEY : LEFT_KEY) : (chance(2) ? DOWN_KEY : RIGHT_KEY));
+    }
+}
+
+// ---- level scripts ----
+// A script's events: at level frame `frame`, the control `control` (an
+// index into controlKeys) goes down or up.
+struct ScriptEvent {
+    int frame, control;
+    bool down;
+};
+std::array<std::vector<ScriptEvent>, 17> scripts;  // by level number
+const std::vector<ScriptEvent>* following = nullptr;
+size_t scriptCursor = 0;
+
+constexpr std::array<const char*, 9> controlNames = {"Up", "Down", "Left", "Right", "Jump", "Fire", "Start", "Select", "Escape"};
+
+// The key bound to a script's control now (the options page may have moved it).
+int controlKey(int control) {
+    const std::array<int, 9> keys = {UP_KEY, DOWN_KEY, LEFT_KEY, RIGHT_KEY, JUMP_KEY, FIRE_KEY, START_KEY, selectKey, escapeKey};
+    return keys[static_cast<size_t>(control)];
+}
+
+int controlIndex(const std::string& name) {
+    for (size_t i = 0; i < controlNames.size(); ++i)
+        if (name == controlNames[i]) return static_cast<int>(i);
+    return -1;
+}
+
+// Reads the press, release, tap and hold lines of a level script; its poll p
+// is level frame p - 6, and the controls act from frame 181 on.
+std::vector<ScriptEvent> readScript(const std::string& path) {
+    std::vector<ScriptEvent> events;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string verb, name, word, to;
+        long p1 = 0, p2 = 0;
+        if (!(words >> verb >> name)) continue;
+        const int c = controlIndex(name);
+        if (c < 0) continue;
+        const auto add = [&](long poll, bool down) {
+            if (poll - 6 > startDelay) events.push_back({static_cast<int>(poll - 6), c, down});
+        };
+        if ((verb == "press" || verb == "release" || verb == "tap") && (words >> word >> p1) && word == "at") {
+            if (verb != "release") add(p1, true);
+            if (verb != "press") add(p1, false);
+        } else if (verb == "hold" && (words >> word >> p1 >> to >> p2) && word == "from" && to == "to") {
+            add(p1, true);
+            add(p2, false);
+        }
+    }
+    std::stable_sort(events.begin(), events.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    return events;
+}
+
+void readScripts(const std::string& folder) {
+    for (int n = 1; n <= 16; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/level%02d.txt", n);
+        scripts[static_cast<size_t>(n)] = readScript(folder + name);
+    }
+}
+
+void releaseAll() {
+    for (Hold& h : holds) {
+        if (h.kind == Hold::key) keyUp(h.code);
+        else if (h.kind == Hold::button) joyButton(h.code, false);
+        else if (h.kind == Hold::axis) joyAxis(h.code, 0);
+        h.kind = Hold::none;
+    }
+}
+
+// At a level's first frame: follow its script on one fresh start in three.
+void chooseScript() {
+    following = nullptr;
+    const std::vector<ScriptEvent>& script = scripts[static_cast<size_t>(level)];
+    if (script.empty() || startx != 16 || !chance(3)) return;
+    following = &script;
+    scriptCursor = 0;
+    releaseAll();  // the start-up delay ignores these releases
+}
+
+void scriptInput() {
+    while (scriptCursor < following->size() && (*following)[scriptCursor].frame <= playK) {
+        const ScriptEvent& e = (*following)[scriptCursor++];
+        if (e.frame < playK) continue;
+        if (e.down) keyDown(controlKey(e.control));
+        else keyUp(controlKey(e.control));
+    }
+}
+
+// Keys offered while a key capture waits: the usual ones and a few more,
+// never Escape (which would end the program on the options page).
+constexpr std::array<int, 9> captureKeys = {SDLK_RETURN, SDLK_LEFT, SDLK_RIGHT, SDLK_LCTRL, SDLK_SPACE,
+                                            SDLK_x,      SDLK_z,    SDLK_c,     SDLK_UP};
+
+void titleInput(long now) {
+    if (workflow != lastWorkflow) pagePolls = 0;
+    lastWorkflow = workflow;
+    ++pagePolls;
+    if (workflow == pageOptions && cfgStatus) {
+        if (chance(8)) tap(captureKeys[static_cast<size_t>(roll(static_cast<int>(captureKeys.size())))]);
+        return;
+    }
+    if (workflow == menuExit) {  // move on, never choose it
+        if (chance(4) && releasesThisPoll == 0) tap(chance(2) ? DOWN_KEY : UP_KEY);
+        return;
+    }
+    if (releasesThisPoll > 0) return;
+    if (workflow == 0) {
+        if (!chance(10)) return;
+        const int what = roll(10);
+        if (what < 5) tap(START_KEY);
+        else if (what < 7) tap(chance(2) ? RIGHT_KEY : DOWN_KEY);
+        else if (what < 8) tap(chance(2) ? UP_KEY : LEFT_KEY);
+        else click(between(0, 319), between(0, 239));
+    } else if (workflow >= menuNewGame && workflow < menuExit) {
+        if (!chance(10)) return;
+        const int w = roll(100);
+        const int target = w < 30 ? menuNewGame : w < 55 ? menuContinue : w < 70 ? menuHiscores : menuOptions;
+        menuTowards(workflow, target, menuTop, menuLineHeight);
+    } else if (workflow == pageHiscores) {
+        if (!chance(20)) return;
+        if (chance(2)) confirm();
+        else click(between(0, 319), between(0, 239));
+    } else if (workflow == pageOptions) {
+        if (!chance(6)) return;
+        if (pagePolls > 600 || chance(40)) {  // back to the menu
+            if (cfgIndex == optBack) tap(START_KEY);
+            else if (chance(2)) click(between(0, 319), between(182, 190));
+            else tap(DOWN_KEY);
+            return;
+        }
+        const int what = roll(20);
+        if (what < 6) holdKey(chance(2) ? UP_KEY : DOWN_KEY, now, between(1, 30));
+        else if (what < 12) holdKey(chance(2) ? LEFT_KEY : RIGHT_KEY, now, between(1, 40));
+        else if (what < 16) click(between(0, 319), between(72, 190));
+        else if (what < 17 && cfgIndex == optKeys) tap(START_KEY);
+        else if (what >= 17 && cfgIndex != optKeys) tap(START_KEY);
+    }
+}
+
+void pauseMenuInput() {
+    if (!chance(8)) return;
+    const int w = roll(100);
+    const int target = w < 50 ? 2 : w < 85 ? 1 : 3;  // GO ON, SUICIDE, EXIT
+    menuTowards(workflow, target, 124, 18);
+}
+
+void playInput(long now) {
+    if (paused) {
+        pauseMenuInput();
+        return;
+    }
+    if (!isHeld(Hold::key, RIGHT_KEY) && !isHeld(Hold::key, LEFT_KEY) && chance(5)) {
+        if (chance(4)) holdKey(LEFT_KEY, now, between(5, 80));
+        else holdKey(RIGHT_KEY, now, between(20, 240));
+    }
+    if (chance(12)) holdKey(JUMP_KEY, now, between(1, 40));
+    if (chance(200)) holdKey(DOWN_KEY, now, between(5, 60));
+    if (chance(300)) holdKey(UP_KEY, now, between(1, 30));
+    if (chance(300)) tap(FIRE_KEY);
+    if (chance(500)) tap(selectKey);
+    if (chance(250) && playK > startDelay) tap(START_KEY);
+    if (chance(3000)) tap(escapeKey);
+    if (chance(20000)) {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        feedEvent(e);
+    }
+    if (chance(1000)) click(between(0, 319), between(0, 239));
+    if (chance(500)) {  // the joystick: a stick, the hat or a button
+        const int what = roll(3);
+        if (what == 0) hold(Hold::axis, roll(2), now, between(5, 120));
+        else if (what == 1) joyHat(chance(4) ? 0 : 1 << roll(4));
+        else hold(Hold::button, roll(8), now, between(1, 30));
+    }
+}
+
+void answerQuestion() {
+    if (!chance(3)) return;
+    const bool yes = chance(3);
+    if (chance(3)) click(yes ? between(0, 159) : between(160, 319), between(0, 239));
+    else tap(yes ? LEFT_KEY : RIGHT_KEY);
+}
+
+// Game over, the name entry and the continue question (no lives left).
+void gameOverInput(long now) {
+    if (!chance(6)) return;
+    const int what = roll(10);
+    if (what < 3) tap(START_KEY);
+    else if (what < 5) holdKey(START_KEY, now, between(1, 3));
+    else if (what < 6) holdKey(chance(2) ? UP_KEY : DOWN_KEY, now, between(1, 12));
+    else if (what < 7) holdKey(RIGHT_KEY, now, between(1, 4));
+    else if (what < 9) tap(chance(3) ? RIGHT_KEY : LEFT_KEY);
+    else click(between(0, 319), between(0, 239));
+}
+
+// The story, level end and closing screens, the name entry after the
+// closing screen, and waits between screens.
+void screenInput(long now) {
+    if (!chance(10)) return;
+    const int what = roll(10);
+    if (what < 5) tap(START_KEY);
+    else if (what < 6) holdKey(START_KEY, now, between(1, 3));
+    else if (what < 8) click(between(0, 319), between(0, 239));
+    else tap(chance(2) ? FIRE_KEY : JUMP_KEY);
+}
+
+// After the frame limit: ask the program to stop, and answer what still
+// waits, as a replay does after its recording: one poll closes the window,
+// taps LEFT (yes to the quit and continue questions; on the title it
+// highlights EXIT) and presses START, the next releases START (which ends
+// a name entry and confirms the rest). A click on the left half says yes
+// to the continue question as well, and to the quit question when the key
+// bound to LEFT acts as another direction; no other click, as a pending
+// click would open the title menu under the START release.
+void stopInput(long now) {
+    if (stopPoll == 0) stopPoll = now;
+    if (now - stopPoll > 36000) {
+        std::fprintf(stderr, "randplay: the program does not stop\n");
+        std::exit(1);
+    }
+    if ((now - stopPoll) % 2 == 0) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        feedEvent(quit);
+        tap(LEFT_KEY);
+        if (level != 0 && (lives <= 0 || LEFT_KEY == UP_KEY || LEFT_KEY == DOWN_KEY)) click(40, 230);
+        keyDown(START_KEY);
+    } else {
+        keyUp(START_KEY);
+    }
+}
+
+void makeInput(long poll) {
+    releasesThisPoll = 0;
+    const bool inPlay = poll == playPoll;
+    if (!inPlay) playPoll = -1;
+    if (inPlay && level <= 0) following = nullptr;
+    if (framesPaced >= frameLimit) {
+        stopInput(poll);
+        return;
+    }
+    releaseDue(poll);
+    if (!played) {
+        if (chance(15)) {
+            const int what = roll(10);
+            if (what < 6) tap(START_KEY);
+            else if (what < 9) tap(chance(2) ? LEFT_KEY : RIGHT_KEY);
+            else click(between(0, 319), between(0, 239));
+        }
+    } else if (inPlay && level == 0) {
+        titleInput(poll);
+    } else if (inPlay) {
+        if (playK == 0) chooseScript();
+        if (following) scriptInput();
+        else playInput(poll);
+    } else if (lives <= 0) {
+        gameOverInput(poll);
+    } else if (level != 0 && escape) {
+        answerQuestion();
+    } else {
+        screenInput(poll);
+    }
+}
+
+void onFrame(int k) {
+    played = true;
+    playPoll = pollsSoFar() + 1;
+    playK = k;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    char* end = nullptr;
+    const unsigned long long seed = argc >= 4 ? std::strtoull(argv[1], &end, 10) : 0;
+    const bool seedOk = end && *end == '\0';
+    const long frames = argc >= 4 ? std::strtol(argv[2], &end, 10) : 0;
+    if (argc < 4 || argc > 5 || !seedOk || *end != '\0' || frames < 1) {
+        std::fprintf(stderr, "usage: randplay SEED FRAMES OUT.rec [SCRIPTS]\n(see the opening comment of tools/randplay/randplay.cpp)\n");
+        return 2;
+    }
+    if (argc == 5) readScripts(argv[4]);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    state = (seed * 0x9E3779B97F4A7C15ull) | 1;  // never 0
+    frameLimit = frames;
+    frameHook = onFrame;
+    getConfigFolder();
+    startFedRun(makeInput);
+    if (!startRecording(argv[3], RecordOptions{})) return 1;
+    startUp(CommandLine{});
+    return exitGame();
+}
