@@ -57,6 +57,7 @@ if [ -z "$out" ]; then
   keep=0
 fi
 mkdir -p "$out/run"
+rm -f "$out/run/kwimp.cfg" "$out/run/hiscores.dat" "$out/run/savegame.dat"  # each run starts afresh
 ln -sfn "$game/data" "$out/run/data"
 ln -sfn "$game/mapsen" "$out/run/mapsen"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

@@ -409,7 +409,8 @@ void screenInput(long now) {
 void stopInput(long now) {
     if (stopPoll == 0) stopPoll = now;
     if (now - stopPoll > 36000) {
-        std::fprintf(stderr, "randplay: the program does not stop\n");
+        std::fprintf(stderr, "randplay: the program does not stop (level %d, workflow %d, paused %d, escape %d, lives %d)\n",
+                     level, workflow, paused, escape, lives);
         std::exit(1);
     }
     if ((now - stopPoll) % 2 == 0) {
