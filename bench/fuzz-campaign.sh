@@ -7,19 +7,15 @@
 # leak, timeout or out-of-memory input is minimised next to it. At the end
 # a table shows per target: seconds, executions, coverage (edges and
 # features), corpus entries before and after, new entries, and crashes.
-# With -w, the whole-game replay runs afterwards in the sanitizer build
-# through all sixteen levels (the test command plays only the first four
-# there).
 #
-# usage: bench/fuzz-campaign.sh [-m MINUTES] [-r RUNS] [-o FOLDER] [-w] [TARGET...]
+# usage: bench/fuzz-campaign.sh [-m MINUTES] [-r RUNS] [-o FOLDER] [TARGET...]
 #   -m MINUTES  time per target (default 10)
 #   -r RUNS     executions per target at most (default 10000000)
 #   -o FOLDER   where corpora, logs and crashes go
 #               (default ${XDG_CACHE_HOME:-~/.cache}/kwimp-fuzz)
-#   -w          also replay the whole game in the sanitizer build
 #   TARGET      fuzz_vxa, fuzz_level, ... (default: every target)
 # The targets run under "nice -n 10". Exit status 1 when any target found a
-# crash (or the whole game failed).
+# crash.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -27,13 +23,11 @@ repo=$PWD
 minutes=10
 runs=10000000
 out=${XDG_CACHE_HOME:-$HOME/.cache}/kwimp-fuzz
-wholegame=0
-while getopts "m:r:o:w" opt; do
+while getopts "m:r:o:" opt; do
   case $opt in
     m) minutes=$OPTARG ;;
     r) runs=$OPTARG ;;
     o) out=$OPTARG ;;
-    w) wholegame=1 ;;
     *) sed -n '2,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
@@ -105,11 +99,4 @@ printf '|%s|\n' "-----------------|---------|--------------|---------|----------
 for row in "${rows[@]}"; do echo "$row"; done
 echo "crashes and their minimised inputs: $out/crashes"
 
-if [ "$wholegame" = 1 ]; then
-  echo
-  echo "== the whole game, replayed in the sanitizer build"
-  nice -n 10 cmake --build build-san -j2 --target wholegame_test kwimp mkrec game_data >/dev/null || exit 1
-  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$repo/tests/lsan.supp" KWIMP_WHOLE_GAME=all \
-    nice -n 10 ctest --test-dir build-san --output-on-failure -R AWholeGame || found=1
-fi
 exit $found

@@ -3,8 +3,8 @@
 #   1. g++ release build: unit tests, data checks with independent decoders,
 #      the reproducible-build check and the end-to-end test;
 #   2. clang build with AddressSanitizer and UndefinedBehaviorSanitizer: the
-#      unit tests and recorded runs again (the whole-game run through its
-#      first four levels), and each fuzz target for a short while.
+#      unit tests and recorded runs again (the whole-game run and the short
+#      soak with --fastreplay), and each fuzz target for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)

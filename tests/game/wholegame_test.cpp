@@ -7,12 +7,8 @@
 // level scripts bench/level01.txt to level16.txt; it is turned into a
 // recording here, so that any change to the game or a level that makes one
 // of them unfinishable fails this test with the level where it happened.
-//
-// The sanitizer build is several times slower: there the test plays the
-// first four levels and quits the fifth (KWIMP_FIRST_LEVELS), unless the
-// environment asks for the whole game with KWIMP_WHOLE_GAME=all, as the
-// fuzzing campaign (bench/fuzz-campaign.sh -w) does.
-#include <cstdlib>
+// The sanitizer build replays it with --fastreplay, which draws nothing: it
+// checks the whole game's logic there in a few seconds of processor time.
 #include <sstream>
 
 #include "replay_fixture.h"
@@ -49,68 +45,19 @@ std::vector<LevelSummary> summarise(const std::string& stateLog) {
     return levels;
 }
 
-#ifdef KWIMP_FIRST_LEVELS
-constexpr const char* replayMode = "--fastreplay";  // the sanitizer build draws nothing, for speed
-#else
-constexpr const char* replayMode = "--timedemo";
-#endif
-
-int levelsToPlay() {
-#ifdef KWIMP_FIRST_LEVELS
-    const char* whole = std::getenv("KWIMP_WHOLE_GAME");
-    if (!whole || std::string(whole) != "all") return KWIMP_FIRST_LEVELS;
-#endif
-    return 16;
-}
-
-// bench/wholegame.txt up to the start of level `levels` + 1, which is quit
-// at once (Escape, LEFT for yes), and the program left from the title.
-// Includes name their scripts in bench/, wherever this script is written.
-std::string firstLevelsScript(int levels) {
-    std::ifstream in(BENCH_DIR "/wholegame.txt");
-    const std::string stop = "# Level " + std::to_string(levels + 1) + ": ";
-    std::string script, line;
-    while (std::getline(in, line)) {
-        long start = 0;
-        if (line.rfind(stop, 0) == 0 && std::sscanf(line.c_str() + line.find(" at polls "), " at polls %ld", &start) == 1) {
-            script += "tap Escape at " + std::to_string(start + 200) + "\ntap Left at " + std::to_string(start + 210) +
-                      "\ntap Escape at " + std::to_string(start + 260) + "\nend at " + std::to_string(start + 261) + "\n";
-            return script;
-        }
-        if (line.rfind("include ", 0) == 0) line.insert(8, BENCH_DIR "/");
-        script += line + "\n";
-    }
-    return "";
-}
-
 TEST_F(Replay, AWholeGameIsPlayedThroughAllSixteenLevelsToTheNameEntry) {
-    const int played = levelsToPlay();
-    fs::path script = BENCH_DIR "/wholegame.txt";
-    if (played < 16) {
-        script = dir / "first-levels.txt";
-        const std::string text = firstLevelsScript(played);
-        ASSERT_FALSE(text.empty()) << "bench/wholegame.txt names no start of level " << played + 1;
-        std::ofstream(script) << text;
-    }
     const fs::path raw = dir / "wholegame.rec";
-    const auto made = testing_support::runCommand(std::string(MKREC_EXE " '") + script.string() + "' '" + raw.string() + "' 2>&1");
+    const auto made = testing_support::runCommand(std::string(MKREC_EXE " '" BENCH_DIR "/wholegame.txt' '") + raw.string() + "' 2>&1");
     ASSERT_EQ(made.status, 0) << made.output;
-    replay(raw.string(), replayMode);
+    replay(raw.string(), KWIMP_REPLAY_MODE);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out.find("ended before the program"), std::string::npos) << "the program must end within its recording: " << out;
 
     const std::vector<LevelSummary> levels = summarise(stateLog);
-    for (int n = 1; n <= played; ++n) {
+    for (int n = 1; n <= 16; ++n) {
         EXPECT_GT(levels[n].started, 0) << "level " << n << " never started";
         EXPECT_GT(levels[n].ended, levels[n].started) << "level " << n << " was not finished through its door";
         EXPECT_FALSE(levels[n].lostLife) << "a life was lost in level " << n;
-    }
-    if (played < 16) {
-        EXPECT_GT(levels[played + 1].started, 0) << "level " << played + 1 << " never started";
-        int savedLevels = -1;
-        inFolder([&] { savedLevels = kw::loadGame(); });
-        EXPECT_EQ(savedLevels, played) << "the save written at the start of level " << played + 1;
-        return;
     }
 
     int closingScore = -1;
