@@ -184,7 +184,7 @@ TEST_F(Replay, AClickThatAnsweredTheQuitQuestionIsTakenByTheNextPauseMenu) {
                             "P 550 kd 13 ku 13\n";   // START: choose the highlighted item
     const fs::path rec = dir / "quit-click.rec";
     std::ofstream(rec, std::ios::binary) << sealedRecording(run, 560);
-    replay(rec.string());
+    replay(rec.string(), "--fastreplay");
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(frameAtPoll(stateLog, 540).find(" workflow 1"), std::string::npos) << frameAtPoll(stateLog, 540);
     EXPECT_NE(frameAtPoll(stateLog, 550).find(" dying 1 "), std::string::npos) << frameAtPoll(stateLog, 550);
@@ -198,7 +198,7 @@ TEST_F(Replay, TheClickThatEndsTheStoryScreenDoesNotReachThePauseMenu) {
                             "P 550 kd 13 ku 13\n";        // START: choose the highlighted item
     const fs::path rec = dir / "story-click.rec";
     std::ofstream(rec, std::ios::binary) << sealedRecording(run, 560);
-    replay(rec.string());
+    replay(rec.string(), "--fastreplay");
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(frameAtPoll(stateLog, 540).find(" level 1 "), std::string::npos) << frameAtPoll(stateLog, 540);
     EXPECT_NE(frameAtPoll(stateLog, 540).find(" workflow 2"), std::string::npos) << frameAtPoll(stateLog, 540);

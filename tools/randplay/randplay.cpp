@@ -21,18 +21,16 @@
 // recording.
 #include <SDL.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
+#include "inputscript.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
 
@@ -192,55 +190,40 @@ void menuTowards(int at, int to, int top, int lineHeight) {
 }
 
 // ---- level scripts ----
-// A script's events: at level frame `frame`, the control `control` (an
-// index into controlKeys) goes down or up.
-struct ScriptEvent {
-    int frame, control;
+// A script's key events by level frame, with the default key codes the
+// scripts name.
+struct LevelEvent {
+    int frame;
+    int key;
     bool down;
 };
-std::array<std::vector<ScriptEvent>, 17> scripts;  // by level number
-const std::vector<ScriptEvent>* following = nullptr;
+std::array<std::vector<LevelEvent>, 17> scripts;  // by level number
+const std::vector<LevelEvent>* following = nullptr;
 size_t scriptCursor = 0;
 
-constexpr std::array<const char*, 9> controlNames = {"Up", "Down", "Left", "Right", "Jump", "Fire", "Start", "Select", "Escape"};
-
-// The key bound to a script's control now (the options page may have moved it).
-int controlKey(int control) {
-    const std::array<int, 9> keys = {UP_KEY, DOWN_KEY, LEFT_KEY, RIGHT_KEY, JUMP_KEY, FIRE_KEY, START_KEY, selectKey, escapeKey};
-    return keys[static_cast<size_t>(control)];
-}
-
-int controlIndex(const std::string& name) {
-    for (size_t i = 0; i < controlNames.size(); ++i)
-        if (name == controlNames[i]) return static_cast<int>(i);
-    return -1;
-}
-
-// Reads the press, release, tap and hold lines of a level script; its poll p
-// is level frame p - 6, and the controls act from frame 181 on.
-std::vector<ScriptEvent> readScript(const std::string& path) {
-    std::vector<ScriptEvent> events;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line.substr(0, line.find('#')));
-        std::string verb, name, word, to;
-        long p1 = 0, p2 = 0;
-        if (!(words >> verb >> name)) continue;
-        const int c = controlIndex(name);
-        if (c < 0) continue;
-        const auto add = [&](long poll, bool down) {
-            if (poll - 6 > startDelay) events.push_back({static_cast<int>(poll - 6), c, down});
-        };
-        if ((verb == "press" || verb == "release" || verb == "tap") && (words >> word >> p1) && word == "at") {
-            if (verb != "release") add(p1, true);
-            if (verb != "press") add(p1, false);
-        } else if (verb == "hold" && (words >> word >> p1 >> to >> p2) && word == "from" && to == "to") {
-            add(p1, true);
-            add(p2, false);
-        }
+// The key bound now to the control whose default key is `key` (the options
+// page may have moved it).
+int boundKey(int key) {
+    switch (key) {
+    case SDLK_UP: return UP_KEY;
+    case SDLK_DOWN: return DOWN_KEY;
+    case SDLK_LEFT: return LEFT_KEY;
+    case SDLK_RIGHT: return RIGHT_KEY;
+    case SDLK_LCTRL: return JUMP_KEY;
+    case SDLK_LALT: return FIRE_KEY;
+    case SDLK_RETURN: return START_KEY;
+    default: return key;
     }
-    std::stable_sort(events.begin(), events.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+}
+
+// A level script's events from level frame 181 on (its poll p is level
+// frame p - 6), or none when it cannot be read.
+std::vector<LevelEvent> readScript(const std::string& path) {
+    std::vector<LevelEvent> events;
+    InputScript script;
+    if (!readInputScript(path, script)) return events;
+    for (const ScriptEvent& e : script.events)
+        if (e.poll - 6 > startDelay) events.push_back({static_cast<int>(e.poll - 6), e.key, e.down});
     return events;
 }
 
@@ -264,7 +247,7 @@ void releaseAll() {
 // At a level's first frame: follow its script on one fresh start in three.
 void chooseScript() {
     following = nullptr;
-    const std::vector<ScriptEvent>& script = scripts[static_cast<size_t>(level)];
+    const std::vector<LevelEvent>& script = scripts[static_cast<size_t>(level)];
     if (script.empty() || startx != 16 || !chance(3)) return;
     following = &script;
     scriptCursor = 0;
@@ -273,10 +256,10 @@ void chooseScript() {
 
 void scriptInput() {
     while (scriptCursor < following->size() && (*following)[scriptCursor].frame <= playK) {
-        const ScriptEvent& e = (*following)[scriptCursor++];
+        const LevelEvent& e = (*following)[scriptCursor++];
         if (e.frame < playK) continue;
-        if (e.down) keyDown(controlKey(e.control));
-        else keyUp(controlKey(e.control));
+        if (e.down) keyDown(boundKey(e.key));
+        else keyUp(boundKey(e.key));
     }
 }
 
@@ -399,13 +382,13 @@ void screenInput(long now) {
 }
 
 // After the frame limit: ask the program to stop, and answer what still
-// waits, as a replay does after its recording: one poll closes the window,
-// taps LEFT (yes to the quit and continue questions; on the title it
-// highlights EXIT) and presses START, the next releases START (which ends
-// a name entry and confirms the rest). A click on the left half says yes
-// to the continue question as well, and to the quit question when the key
-// bound to LEFT acts as another direction; no other click, as a pending
-// click would open the title menu under the START release.
+// waits, much as a replay does after its recording: one poll closes the
+// window, taps LEFT (yes to the quit and continue questions; on the title
+// it only moves the cursor) and presses SELECT, the next releases SELECT
+// (which ends a name entry and confirms game over and the closing screen,
+// but chooses no title item). A click on the left half says yes to the
+// continue question as well, and to the quit question when the key bound
+// to LEFT acts as another direction.
 void stopInput(long now) {
     if (stopPoll == 0) stopPoll = now;
     if (now - stopPoll > 36000) {
@@ -419,9 +402,9 @@ void stopInput(long now) {
         feedEvent(quit);
         tap(LEFT_KEY);
         if (level != 0 && (lives <= 0 || LEFT_KEY == UP_KEY || LEFT_KEY == DOWN_KEY)) click(40, 230);
-        keyDown(START_KEY);
+        keyDown(selectKey);
     } else {
-        keyUp(START_KEY);
+        keyUp(selectKey);
     }
 }
 
