@@ -3,9 +3,9 @@
 # of frames from a seed and records the run; the sanitizer build's game then
 # replays that recording headless, as fast as its logic allows, checking
 # every frame's game state against the recording. Reports the frames, the
-# screens visited and the levels reached, the peak resident memory over
-# the first and the last tenth of the replay (which must stay flat), and
-# any sanitizer report. A failing soak leaves its recording behind:
+# screens visited and the levels reached, the peak resident memory of each
+# tenth of the replay (flat from the second tenth to the last), and any
+# sanitizer report. A failing soak leaves its recording behind:
 #   kwimp --replay soak.rec   (in a folder with the game's data)
 # plays the failure again.
 #
@@ -21,7 +21,8 @@
 #                new folder under /tmp, removed when the soak passes)
 # Exit status 0 when the replay stayed in sync to its end, no sanitizer
 # reported anything and (in soaks of 200000 frames or more) the memory
-# stayed flat; 1 otherwise.
+# stayed flat; 1 otherwise. ASan's quarantine of freed memory is held to
+# 16 MB, so that the resident memory shows the game's own.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -117,21 +118,26 @@ if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$out/replay.txt"; t
   echo "soak: a sanitizer reported an error"
   ok=0
 fi
+# The peak of each tenth of the replay. The first tenth holds the start-up
+# and the first visits of levels and pages; flat means the last tenth holds
+# no more than the second one, give or take 5% (at least 4 MB). Only a long
+# soak has tenths that each span many levels.
 samples=$(wc -l <"$out/rss.txt")
-if [ "$samples" -ge 10 ]; then
-  tenth=$((samples / 10))
-  first=$(head -n "$tenth" "$out/rss.txt" | sort -n | tail -n 1)
-  last=$(tail -n "$tenth" "$out/rss.txt" | sort -n | tail -n 1)
-  echo "peak resident memory: $((first / 1024)) MB over the first tenth of the replay, $((last / 1024)) MB over the last ($samples samples)"
-  # Flat: the end may not hold more than 5% (at least 4 MB) above the start.
-  # Only a long soak has a start and an end that each span many levels.
-  margin=$((first / 20 > 4096 ? first / 20 : 4096))
-  if [ "$last" -gt $((first + margin)) ]; then
-    echo "soak: the resident memory grew"
+if [ "$samples" -ge 20 ]; then
+  peaks=$(awk -v n="$samples" '{ t = int((NR - 1) * 10 / n); if ($1 > p[t]) p[t] = $1 }
+    END { for (t = 0; t < 10; t++) printf "%d ", p[t] / 1024 }' "$out/rss.txt")
+  echo "peak resident memory per tenth of the replay, MB: $peaks($samples samples)"
+  second=$(echo "$peaks" | awk '{ print $2 }')
+  last=$(echo "$peaks" | awk '{ print $10 }')
+  margin=$((second / 20 > 4 ? second / 20 : 4))
+  if [ "$last" -gt $((second + margin)) ]; then
+    echo "soak: the resident memory grew from $second MB to $last MB"
     [ "$frames" -lt 200000 ] || ok=0
+  else
+    echo "resident memory flat: $second MB in the second tenth, $last MB in the last"
   fi
 else
-  echo "peak resident memory: too short a replay to compare ($samples samples: $(sort -n "$out/rss.txt" | tail -n 1) kB at most)"
+  echo "peak resident memory: too short a replay to compare ($samples samples, $(sort -n "$out/rss.txt" | tail -n 1) kB at most)"
 fi
 
 if [ "$ok" = 1 ]; then
