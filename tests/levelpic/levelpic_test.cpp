@@ -36,11 +36,13 @@ struct ToolRun {
 };
 
 ToolRun levelpic(const std::string& args) {
-    const fs::path log = fs::temp_directory_path() / "levelpic_test.err";
+    // One log per test process: ctest runs the tests of this file side by side.
+    const fs::path log = fs::temp_directory_path() / ("levelpic_test." + std::to_string(getpid()) + ".err");
     const std::string command = std::string(LEVELPIC) + " " + args + " 2>" + log.string();
     const int raw = std::system(command.c_str());
     ToolRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}};
     content::readFile(log.string(), r.errors);
+    fs::remove(log);
     return r;
 }
 
