@@ -4,6 +4,8 @@
 // the latest poll: the figure reacts to held controls, menus to releases.
 // There is no key repeat. Pressing a direction drops the opposite one, and
 // after its release neither is held until a key is pressed again.
+#include <array>
+
 #include "game/game.h"
 #include "gfx/gfx.h"
 #include "shell/shell.h"
@@ -19,6 +21,7 @@ int lastKey = 0, lastKeyTyped = 0, lastKeySym = 0, lastJButton = -1;
 int lastMouse = 0, lastmx = -1, lastmy = -1;
 int done = 0;
 SDL_Joystick* joystick = nullptr;
+bool padMapped = false;
 int left = 0, right = 0, jump = 0, crawl = 0, space = 0, escape = 0;
 int cfgUp2Jump = 0, cfgStep = 0, cfgStatus = 0;
 
@@ -129,6 +132,38 @@ void clearFlagsNotHeld(int k) {
     if (!(k & ctrlDown)) crawl = 0;
 }
 }  // namespace
+
+namespace {
+// SDL's controller layout: A, B, X, Y, back, guide, start, left stick, right
+// stick, left shoulder, right shoulder, then the direction pad (up, down,
+// left, right), then extra buttons. The common layout of pads that report
+// themselves as plain joysticks, which the default bindings name (jump 0,
+// fire 1, select 6, start 7): A, B, X, Y, left shoulder, right shoulder,
+// back, start, guide, left stick, right stick.
+constexpr int padUp = 11, padRight = 14;
+constexpr std::array<int, 11> commonButtonOfPad = {0, 1, 2, 3, 6, 8, 7, 9, 10, 4, 5};
+constexpr std::array<Uint8, 4> hatBitOfPad = {SDL_HAT_UP, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_RIGHT};
+Uint8 padHat = SDL_HAT_CENTERED;  // the direction-pad buttons held now, as hat bits
+}  // namespace
+
+void translatePadEvent(SDL_Event& event) {
+    if (!padMapped || (event.type != SDL_JOYBUTTONDOWN && event.type != SDL_JOYBUTTONUP)) return;
+    const int b = event.jbutton.button;
+    if (b >= padUp && b <= padRight) {
+        const Uint8 bit = hatBitOfPad[static_cast<std::size_t>(b - padUp)];
+        padHat = event.type == SDL_JOYBUTTONDOWN ? static_cast<Uint8>(padHat | bit) : static_cast<Uint8>(padHat & ~bit);
+        const Uint8 which = event.jbutton.which;
+        event = SDL_Event{};
+        event.type = SDL_JOYHATMOTION;
+        event.jhat.which = which;
+        event.jhat.hat = 0;
+        event.jhat.value = padHat;
+    } else if (b < padUp) {
+        event.jbutton.button = static_cast<Uint8>(commonButtonOfPad[static_cast<std::size_t>(b)]);
+    } else {
+        event.jbutton.button = static_cast<Uint8>(b - 4);  // past the direction pad: 15.. become 11..
+    }
+}
 
 void applyEvent(const SDL_Event& event) {
     switch (event.type) {
@@ -254,6 +289,7 @@ void resetInput() {
     done = 0;
     left = right = jump = crawl = space = escape = 0;
     cfgUp2Jump = cfgStep = cfgStatus = 0;
+    padHat = SDL_HAT_CENTERED;
 }
 
 }  // namespace kw

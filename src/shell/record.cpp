@@ -428,6 +428,7 @@ bool nextEvent(SDL_Event* event) {
             event->button.x = static_cast<Uint16>(event->button.x / 2);
             event->button.y = static_cast<Uint16>(event->button.y / 2);
         }
+        translatePadEvent(*event);
     }
     if (recording()) {
         char text[64];

@@ -60,6 +60,9 @@ extern int lastMouse;     // 1 + SDL button of the latest pending click, or 0
 extern int lastmx, lastmy;  // work-surface position of the pending click, or -1
 extern int done;          // quit request: Escape pressed or window closed
 extern SDL_Joystick* joystick;
+// Joystick 0 arrives through SDL's game-controller mapping: its buttons are
+// numbered in the controller layout and its direction pad comes as buttons.
+extern bool padMapped;
 
 // Play flags derived from the held controls by checkKey.
 extern int left, right, jump, crawl, space, escape;
@@ -68,6 +71,10 @@ extern int cfgStep;     // index of the binding being captured
 extern int cfgStatus;   // 1 while a capture runs
 
 void applyEvent(const SDL_Event& event);  // one event into the input state
+// Renumbers an event of a mapped pad (padMapped) into the common layout that
+// the default button bindings name, and turns its direction-pad buttons into
+// hat motion; other events are left as they are.
+void translatePadEvent(SDL_Event& event);
 void checkInput();                        // takes every pending event
 void checkKey(int level, int pausable);
 void waitKeyUp();
@@ -168,6 +175,7 @@ bool beginRun(CommandLine& cl);
 // caption, archives, fonts, logo, configuration, volumes, the intro screens,
 // the background and moon pictures, the hiscore table; then the game loop.
 void startUp(const CommandLine& cl);
+void openJoystick();  // joystick 0, through the game-controller mapping when it knows the pad
 
 // The window enlargement for a desktop of the given size: the largest whole
 // number whose 320 x 240 window fits, 3 when the size is unknown (0 x 0).

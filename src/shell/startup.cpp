@@ -1,5 +1,6 @@
 // startup.cpp - the command line, start-up and the exit sequence.
 #include <SDL_mixer.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -47,6 +48,11 @@ void setUnlessSet(const char* name, const char* value) {
 }
 
 // Whether the machine has a graphics processor to render with.
+// How SDL reads a yes/no hint: unset, "0" and "false" are no.
+bool hintIsOn(const char* value) {
+    return value && std::strcmp(value, "0") != 0 && strcasecmp(value, "false") != 0;
+}
+
 bool graphicsProcessor() { return access("/dev/dri/renderD128", R_OK) == 0; }
 
 // How frames reach the screen; the compatibility layer and SDL read these
@@ -170,6 +176,26 @@ bool beginRun(CommandLine& cl) {
     return true;
 }
 
+// SDL's game-controller mapping numbers the buttons of every pad it knows
+// the same way, whoever made it, so such pads play without binding. With the
+// mapping on, SDL lists only the pads it knows; when it finds none, joysticks
+// are listed again without it, so that an unknown one still plays. A choice
+// the player made in the environment is kept as it is.
+void openJoystick() {
+    static constexpr const char* mappingHint = "SDL12COMPAT_USE_GAME_CONTROLLERS";
+    const bool playerChose = std::getenv(mappingHint) != nullptr;
+    if (!playerChose) setenv(mappingHint, "1", 1);
+    if (SDL_Init(SDL_INIT_JOYSTICK) != 0) return;
+    if (SDL_NumJoysticks() == 0 && !playerChose) {
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        setenv(mappingHint, "0", 1);
+        if (SDL_Init(SDL_INIT_JOYSTICK) != 0) return;
+    }
+    padMapped = SDL_NumJoysticks() >= 1 && hintIsOn(std::getenv(mappingHint));
+    joystick = SDL_NumJoysticks() >= 1 ? SDL_JoystickOpen(0) : nullptr;
+    SDL_JoystickEventState(SDL_ENABLE);
+}
+
 void startUp(const CommandLine& cl) {
     startGameProcess();  // before SDL, which would otherwise take SIGINT and SIGTERM as a window close
     choosePresentation();
@@ -180,10 +206,7 @@ void startUp(const CommandLine& cl) {
     if (!screen) error("Unable to set video mode", SDL_GetError());
     mapColours();
     black = createOverlay();
-    if (SDL_Init(SDL_INIT_JOYSTICK) == 0) {
-        joystick = SDL_NumJoysticks() >= 1 ? SDL_JoystickOpen(0) : nullptr;
-        SDL_JoystickEventState(SDL_ENABLE);
-    }
+    openJoystick();
     if (SDL_Init(SDL_INIT_AUDIO) == -1) error("SDL_Init", SDL_GetError());
     if (Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024) == -1) error("Mix_OpenAudio", SDL_GetError());
     Mix_AllocateChannels(mixChannels);
@@ -206,6 +229,7 @@ void startUp(const CommandLine& cl) {
 int exitGame() {
     if (joystick) SDL_JoystickClose(joystick);
     joystick = nullptr;
+    padMapped = false;
     gfxShutdown();
     freeSurface(std::exchange(logo, nullptr));
     freeSurface(std::exchange(moon, nullptr));

@@ -18,6 +18,13 @@ SDL_Event key(bool down, int sym) {
     return e;
 }
 
+SDL_Event padButton(bool down, int button) {
+    SDL_Event e{};
+    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    e.jbutton.button = static_cast<Uint8>(button);
+    return e;
+}
+
 class Input : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0); }
@@ -28,6 +35,7 @@ protected:
         JUMP_KEY = SDLK_LCTRL, FIRE_KEY = SDLK_LALT, START_KEY = SDLK_RETURN;
         paused = 0;
         workflow = 0;
+        padMapped = false;
     }
     // One poll that hands over the given events.
     void poll(std::initializer_list<SDL_Event> events) {
@@ -142,6 +150,39 @@ TEST_F(Input, KeyCaptureRefusesAKeyTwice) {
     EXPECT_EQ(RIGHT_KEY, SDLK_d);
     EXPECT_EQ(JUMP_KEY, SDLK_UP) << "jump may be captured on the up key";
     EXPECT_EQ(cfgStatus, 0);
+}
+
+// A pad behind the game-controller mapping plays with the default bindings:
+// its buttons are renumbered to the common layout and its direction pad
+// becomes the hat.
+TEST_F(Input, AMappedPadPlaysWithTheDefaultBindings) {
+    padMapped = true;
+    enum : int { A = 0, B = 1, back = 4, start = 6, leftStick = 7, leftShoulder = 9, up = 11, down = 12, right = 14 };
+    const std::array<std::tuple<int, int, int>, 6> buttons = {{
+        {A, ctrlJump, 0}, {B, ctrlFire, 1}, {start, ctrlStart, 7}, {back, ctrlSelect, 6},
+        {leftStick, 0, 9}, {leftShoulder, 0, 4}}};
+    for (auto [button, control, common] : buttons) {
+        poll({padButton(true, button)});
+        EXPECT_EQ(lastKey, control) << "pad button " << button;
+        EXPECT_EQ(lastJButton, common) << "pad button " << button << " as the bindings number it";
+        poll({padButton(false, button)});
+        EXPECT_EQ(lastKey, 0);
+    }
+    poll({padButton(true, right)});
+    EXPECT_EQ(lastKey, ctrlRight);
+    poll({padButton(true, down)});
+    EXPECT_EQ(lastKey, ctrlRight | ctrlDown) << "a diagonal holds both";
+    poll({padButton(false, down)});
+    EXPECT_EQ(lastKey, ctrlRight | ctrlDown) << "like a hat, a direction is let go when the pad is centred";
+    poll({padButton(false, right)});
+    EXPECT_EQ(lastKey, 0);
+    poll({padButton(true, up)});
+    EXPECT_EQ(lastKey, ctrlUp);
+
+    resetInput();
+    padMapped = false;
+    poll({padButton(true, start)});
+    EXPECT_EQ(lastJButton, start) << "a plain joystick's buttons keep their numbers";
 }
 
 }  // namespace
