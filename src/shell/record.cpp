@@ -67,7 +67,8 @@ size_t afterEndCursor = 0, afterEndCount = 0;
 void (*feeder)(long poll) = nullptr;  // makes up each poll's input in a fed run
 
 long pollCount = 0;  // polls since start-up
-std::chrono::steady_clock::time_point demoStart;
+std::chrono::steady_clock::time_point demoStart, demoEnd;
+bool demoEnded = false;
 
 std::uint64_t fnv(std::uint64_t h, const char* data, size_t n) { return recordingHash(h, data, n); }
 
@@ -344,7 +345,8 @@ void finishRecording() {
         std::fflush(stdout);
     }
     if (unpaced()) {
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - demoStart).count();
+        if (!demoEnded) stopDemoClock();
+        const double seconds = std::chrono::duration<double>(demoEnd - demoStart).count();
         std::printf("%ld frames in %.2f seconds: %.1f frames per second\n", framesPaced, seconds,
                     seconds > 0 ? static_cast<double>(framesPaced) / seconds : 0.0);
         std::fflush(stdout);
@@ -352,7 +354,15 @@ void finishRecording() {
     runMode = RunMode::live;
 }
 
-void startDemoClock() { demoStart = std::chrono::steady_clock::now(); }
+void startDemoClock() {
+    demoStart = std::chrono::steady_clock::now();
+    demoEnded = false;
+}
+
+void stopDemoClock() {
+    demoEnd = std::chrono::steady_clock::now();
+    demoEnded = true;
+}
 void noteFatalError() { stoppedByError = true; }
 
 long pollsSoFar() { return pollCount; }

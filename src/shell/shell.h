@@ -113,6 +113,9 @@ void finishRecording();  // writes the end of a recording, or the timedemo line
 // The frame rate of a timedemo or fast replay counts from here: the first
 // frame, after start-up.
 void startDemoClock();
+// It stops when the game is over, before the shutdown: closing the audio
+// device alone waits up to a mixing period for the sound thread.
+void stopDemoClock();
 // A run whose input is made up while it goes (the random player of the soak
 // runs): at the start of every input poll, makeInput is called with the
 // poll's number and hands that poll's events to feedEvent. Nothing waits

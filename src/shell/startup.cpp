@@ -227,6 +227,7 @@ void startUp(const CommandLine& cl) {
 }
 
 int exitGame() {
+    stopDemoClock();
     if (joystick) SDL_JoystickClose(joystick);
     joystick = nullptr;
     padMapped = false;
