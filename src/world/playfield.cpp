@@ -104,6 +104,69 @@ void drawTitleOverlay(int k) {
         if (workflow != i + 1 || blinkOn(k)) drawTextCenterAt(screen, text(items[i]), 120 + 18 * i, fontbig);
 }
 
+// ---- what a cell shows -------------------------------------------------------
+// A few cells are drawn from their neighbourhood so that the art joins up
+// whatever the map holds; the map itself, and so the game, stays as it is:
+// - light water open to the air above shows the wave surface, in step with
+//   the waves of its row (drawn plain it stands as a flat-topped block);
+// - grass-topped ground under water or under a block that stays shows the
+//   earth below it;
+// - an empty cell between two back walls (where a monster started) shows the
+//   wall instead of a hole into the sky, and so does the air above the
+//   waves of a pool under a back wall.
+
+constexpr int grass = 21, earth = 23;
+constexpr int surfaceSearch = 32;  // cells searched each way for a wave to keep step with
+
+int cellCode(int column, int row) {
+    if (column < 0 || column >= mapLength || row < 0 || row >= mapRows) return tile::empty;
+    return mapData[column * mapRows + row];
+}
+
+bool isLightWater(int code) { return code == tile::water || code == 145 || code == 146; }
+bool isWave(int code) { return code == tile::waveLeft || code == tile::waveRight; }
+bool isBackWall(int code) { return code == 90 || code == 95 || code == 99; }
+int otherHalf(int wave) { return wave == tile::waveLeft ? tile::waveRight : tile::waveLeft; }
+
+bool staysPut(int code) {
+    return isSolidCode(code) && code != tile::crumblingFloor && code != tile::breakable && !(code >= 180 && code <= 183) &&
+           !(code >= 200 && code <= 203);
+}
+
+bool openWater(int column, int row) {
+    const int above = cellCode(column, row - 1);
+    return isLightWater(cellCode(column, row)) && !isWaterCode(above) && !isSolidCode(above) &&
+           above != tile::piranhaMarker;
+}
+
+// The wave half an open water cell shows: the one that continues the nearest
+// wave of its row through the open cells between (left first), or by the
+// column's parity when its stretch of surface has no wave.
+int surfaceHalf(int column, int row) {
+    for (const int dir : {-1, 1}) {
+        for (int d = 1; d <= surfaceSearch; ++d) {
+            const int code = cellCode(column + dir * d, row);
+            if (isWave(code)) return d % 2 ? otherHalf(code) : code;
+            if (!openWater(column + dir * d, row)) break;
+        }
+    }
+    return column % 2 ? tile::waveRight : tile::waveLeft;
+}
+
+int shownCode(int column, int row) {
+    const int code = cellCode(column, row);
+    if (isLightWater(code) && openWater(column, row)) return surfaceHalf(column, row);
+    if (code == grass) {
+        const int above = cellCode(column, row - 1);
+        return isWaterCode(above) || staysPut(above) ? earth : grass;
+    }
+    if (code == tile::empty) {
+        const int left = cellCode(column - 1, row);
+        return isBackWall(left) && isBackWall(cellCode(column + 1, row)) ? left : tile::empty;
+    }
+    return code;
+}
+
 }  // namespace
 
 void drawTiles(int k) {
@@ -113,10 +176,14 @@ void drawTiles(int k) {
         const int x = tileSize * i - step % tileSize;
         if (column >= mapLength || x < -15 || x > screenWidth - 1) continue;
         for (int row = 0; row < mapRows; ++row) {
-            const int code = mapData[column * mapRows + row];
+            const int code = shownCode(column, row);
             SDL_Surface* t = nullptr;
-            if (code == tile::waveLeft || code == tile::waveRight)
+            if (code == tile::waveLeft || code == tile::waveRight) {
                 t = wblocks[static_cast<size_t>(2 * ((k / 8) % 4) + (code - tile::waveLeft))];
+                // Under a back wall the air above the waves is the wall, not the sky.
+                const int above = cellCode(column, row - 1);
+                if (isBackWall(above)) blitImage(blocks[static_cast<size_t>(above)], x, tileSize * row, screen);
+            }
             else if (code > 0 && code < tileCount)
                 t = blocks[static_cast<size_t>(code)];
             if (t) blitImage(t, x, tileSize * row, screen);

@@ -126,6 +126,58 @@ TEST_F(Playfield, WaterSurfaceMovesEveryEightFramesThroughFourPhases) {
     }
 }
 
+// Cells drawn from their neighbourhood, the map unchanged: open light water
+// shows the surface in step with the waves beside it, covered grass shows
+// earth, an empty cell between back walls shows the wall.
+TEST_F(Playfield, CellsJoinTheirNeighboursWithoutChangingTheMap) {
+    TestMap m(30, false);
+    m.set(1, 5, 63).set(2, 5, 85).set(2, 6, 85).set(3, 5, 160).set(4, 5, 161).set(5, 5, 85).set(6, 5, 63);
+    m.set(8, 5, 85).set(8, 6, 21).set(9, 5, 22).set(9, 6, 21).set(10, 5, 63).set(10, 6, 21).set(11, 6, 21);
+    m.set(12, 2, 90).set(14, 2, 90).set(15, 2, 95);
+    m.set(18, 4, 53).set(18, 5, 85).set(19, 5, 85);
+    m.set(16, 8, 95).set(16, 9, 160).set(17, 9, 161);
+    ASSERT_TRUE(m.install());
+    for (size_t i = 0; i < kw::wblocks.size(); ++i) kw::wblocks[i] = square(16, tileColour(240 + static_cast<int>(i)));
+    const Uint32 waveLeft = tileColour(240), waveRight = tileColour(241);
+    struct Case {
+        int column, row;
+        Uint32 shown;
+        const char* what;
+    } const cases[] = {
+        {2, 5, waveRight, "open water before a drawn wave pair"},
+        {5, 5, waveLeft, "open water after a drawn wave pair"},
+        {2, 6, tileColour(85), "water under water"},
+        {8, 6, tileColour(23), "grass under water"},
+        {9, 6, tileColour(21), "grass under a crumbling floor"},
+        {10, 6, tileColour(23), "grass under stone"},
+        {11, 6, tileColour(21), "grass under the sky"},
+        {13, 2, tileColour(90), "empty between back walls"},
+        {16, 2, kw::BLACK, "empty beside one back wall"},
+        {18, 5, tileColour(85), "water under a piranha's marker"},
+        {19, 5, waveRight, "open water with no wave in its row: the column's half"},
+    };
+    SDL_FillRect(screen, nullptr, kw::BLACK);
+    kw::drawTiles(0);
+    for (const Case& c : cases) EXPECT_EQ(pixel(16 * c.column + 8, 16 * c.row + 8), c.shown) << c.what;
+    // The wave squares here cover their whole cell, so the wall behind one
+    // shows only in a wave of transparent pixels: give one a clear top row.
+    SDL_Surface* wave = kw::wblocks[0];
+    SDL_SetColorKey(wave, SDL_SRCCOLORKEY, tileColour(250));
+    SDL_Rect top{0, 0, 16, 1};
+    SDL_FillRect(wave, &top, tileColour(250));
+    SDL_FillRect(screen, nullptr, kw::BLACK);
+    kw::drawTiles(0);
+    EXPECT_EQ(pixel(16 * 16 + 8, 16 * 9), tileColour(95)) << "the back wall behind a wave under it";
+    EXPECT_EQ(pixel(16 * 3 + 8, 16 * 5), kw::BLACK) << "the sky behind a wave under the sky";
+    EXPECT_EQ(cell(2, 5), 85);
+    EXPECT_EQ(cell(8, 6), 21);
+    EXPECT_EQ(cell(13, 2), 0);
+    for (SDL_Surface*& w : kw::wblocks) {
+        SDL_FreeSurface(w);
+        w = nullptr;
+    }
+}
+
 TEST_F(Playfield, BackgroundScrollsAtHalfSpeedAndRepeatsAndTheMoonFollows) {
     ASSERT_TRUE(TestMap(60, false).install());
     const SDL_PixelFormat* fmt = screen->format;
