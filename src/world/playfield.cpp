@@ -111,9 +111,10 @@ void drawTitleOverlay(int k) {
 //   the waves of its row (drawn plain it stands as a flat-topped block);
 // - grass-topped ground under water or under a block that stays shows the
 //   earth below it;
-// - an empty cell between two back walls (where a monster started) shows the
-//   wall instead of a hole into the sky, and so does the air above the
-//   waves of a pool under a back wall.
+// - a cell of air, decoration, an item or a monster's start inside a back
+//   wall (wall on both sides, or above and below) shows the wall behind it
+//   instead of a hole into the sky, and so does the air above the waves of a
+//   pool under a back wall.
 
 constexpr int grass = 21, earth = 23;
 constexpr int surfaceSearch = 32;  // cells searched each way for a wave to keep step with
@@ -160,11 +161,17 @@ int shownCode(int column, int row) {
         const int above = cellCode(column, row - 1);
         return isWaterCode(above) || staysPut(above) ? earth : grass;
     }
-    if (code == tile::empty) {
-        const int left = cellCode(column - 1, row);
-        return isBackWall(left) && isBackWall(cellCode(column + 1, row)) ? left : tile::empty;
-    }
     return code;
+}
+
+// The back wall a cell stands in front of (0 for none): the wall on both
+// sides of it, or above and below it.
+int wallBehind(int column, int row) {
+    const int left = cellCode(column - 1, row);
+    if (isBackWall(left) && isBackWall(cellCode(column + 1, row))) return left;
+    const int above = cellCode(column, row - 1);
+    if (isBackWall(above) && isBackWall(cellCode(column, row + 1))) return above;
+    return tile::empty;
 }
 
 }  // namespace
@@ -178,13 +185,15 @@ void drawTiles(int k) {
         for (int row = 0; row < mapRows; ++row) {
             const int code = shownCode(column, row);
             SDL_Surface* t = nullptr;
+            int wall = tile::empty;
             if (code == tile::waveLeft || code == tile::waveRight) {
                 t = wblocks[static_cast<size_t>(2 * ((k / 8) % 4) + (code - tile::waveLeft))];
-                // Under a back wall the air above the waves is the wall, not the sky.
-                const int above = cellCode(column, row - 1);
-                if (isBackWall(above)) blitImage(blocks[static_cast<size_t>(above)], x, tileSize * row, screen);
+                if (isBackWall(cellCode(column, row - 1))) wall = cellCode(column, row - 1);
+            } else if (!isSolidCode(code) && !isWaterCode(code) && !isBackWall(code)) {
+                wall = wallBehind(column, row);
             }
-            else if (code > 0 && code < tileCount)
+            if (wall != tile::empty) blitImage(blocks[static_cast<size_t>(wall)], x, tileSize * row, screen);
+            if (!t && code > 0 && code < tileCount)
                 t = blocks[static_cast<size_t>(code)];
             if (t) blitImage(t, x, tileSize * row, screen);
         }

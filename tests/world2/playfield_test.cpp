@@ -136,6 +136,7 @@ TEST_F(Playfield, CellsJoinTheirNeighboursWithoutChangingTheMap) {
     m.set(12, 2, 90).set(14, 2, 90).set(15, 2, 95);
     m.set(18, 4, 53).set(18, 5, 85).set(19, 5, 85);
     m.set(16, 8, 95).set(16, 9, 160).set(17, 9, 161);
+    m.set(12, 7, 95).set(13, 7, 46).set(14, 7, 95).set(8, 0, 99).set(8, 1, 51).set(8, 2, 99);
     ASSERT_TRUE(m.install());
     for (size_t i = 0; i < kw::wblocks.size(); ++i) kw::wblocks[i] = square(16, tileColour(240 + static_cast<int>(i)));
     const Uint32 waveLeft = tileColour(240), waveRight = tileColour(241);
@@ -161,14 +162,21 @@ TEST_F(Playfield, CellsJoinTheirNeighboursWithoutChangingTheMap) {
     for (const Case& c : cases) EXPECT_EQ(pixel(16 * c.column + 8, 16 * c.row + 8), c.shown) << c.what;
     // The wave squares here cover their whole cell, so the wall behind one
     // shows only in a wave of transparent pixels: give one a clear top row.
-    SDL_Surface* wave = kw::wblocks[0];
-    SDL_SetColorKey(wave, SDL_SRCCOLORKEY, tileColour(250));
     SDL_Rect top{0, 0, 16, 1};
-    SDL_FillRect(wave, &top, tileColour(250));
+    for (SDL_Surface* t : {kw::wblocks[0], kw::blocks[46], kw::blocks[51]}) {
+        SDL_SetColorKey(t, SDL_SRCCOLORKEY, tileColour(250));
+        SDL_FillRect(t, &top, tileColour(250));
+    }
     SDL_FillRect(screen, nullptr, kw::BLACK);
     kw::drawTiles(0);
     EXPECT_EQ(pixel(16 * 16 + 8, 16 * 9), tileColour(95)) << "the back wall behind a wave under it";
     EXPECT_EQ(pixel(16 * 3 + 8, 16 * 5), kw::BLACK) << "the sky behind a wave under the sky";
+    EXPECT_EQ(pixel(16 * 13 + 8, 16 * 7), tileColour(95)) << "the wall behind a sign between walls";
+    EXPECT_EQ(pixel(16 * 8 + 8, 16 * 1), tileColour(99)) << "the wall behind a chain between walls above and below";
+    for (SDL_Surface* t : {kw::blocks[46], kw::blocks[51]}) {
+        SDL_SetColorKey(t, 0, 0);
+        SDL_FillRect(t, nullptr, tileColour(t == kw::blocks[46] ? 46 : 51));
+    }
     EXPECT_EQ(cell(2, 5), 85);
     EXPECT_EQ(cell(8, 6), 21);
     EXPECT_EQ(cell(13, 2), 0);
