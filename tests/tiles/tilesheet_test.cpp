@@ -203,7 +203,7 @@ TEST(DeluxeSheet, RedrawWinsAndOtherTilesAreFinished) {
     EXPECT_EQ(pixel(sheet, 1, 8, 8), green);
     EXPECT_EQ(pixel(sheet, 1, 8, 7), ink) << "classic sprite gets an outline";
     EXPECT_EQ(pixel(sheet, 2, 8, 8), red) << "deluxe grid replaces the classic one";
-    EXPECT_EQ(pixel(sheet, 2, 8, 7), content::kMagenta) << "deluxe grids are not finished";
+    EXPECT_EQ(pixel(sheet, 2, 8, 7), content::kMagenta) << "deluxe grids get no outline";
     for (int code : {0, 3, 239}) EXPECT_EQ(pixel(sheet, code, 8, 8), content::kMagenta) << code;
 
     // Finishing adds colour only next to the shape and never magenta inside it.
@@ -220,6 +220,39 @@ TEST(DeluxeSheet, RedrawWinsAndOtherTilesAreFinished) {
     const content::Image classicSheet = tiles::buildClassicSheet(classic, pal);
     EXPECT_EQ(pixel(classicSheet, 2, 8, 8), green);
     EXPECT_EQ(pixel(classicSheet, 2, 8, 7), content::kMagenta);
+}
+
+// The deluxe light: lit from the top left on a sprite (outline black on the
+// far side), seamless on ground that repeats, calm on opaque flat tiles.
+TEST(DeluxeLight, LightsFromTheTopLeftAndKeepsGroundSeamless) {
+    const tiles::Palette pal =
+        tiles::parsePalette({"pal.txt", "k 222034 ink\nK 000000 black\ng 6ABE30 green\nG 99E550 lime\nf 4B692F forest\n"});
+    Grid sprite;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool in = x >= 6 && x <= 9 && y >= 6 && y <= 9;
+            const bool rim = x >= 5 && x <= 10 && y >= 5 && y <= 10;
+            sprite[y] += in ? 'g' : rim ? 'k' : '.';
+        }
+    const Grid lit = tiles::lightGrid(sprite, tiles::Finish::sprite, pal);
+    EXPECT_EQ(lit[6].substr(6, 4), "GGGG") << "the top edge catches the light";
+    EXPECT_EQ(lit[9].substr(6, 4), "ffff") << "the bottom edge is shaded";
+    EXPECT_EQ(lit[7].substr(6, 4), "gggf") << "so is the right edge";
+    EXPECT_EQ(lit[5][7], 'k') << "outline on the lit side";
+    EXPECT_EQ(lit[10][7], 'K') << "outline on the far side";
+    EXPECT_EQ(lit[7][10], 'K');
+
+    Grid ground;
+    ground.fill(fullRow);
+    ground[0] = std::string(16, 'f');
+    const Grid litGround = tiles::lightGrid(ground, tiles::Finish::block, pal);
+    EXPECT_EQ(litGround[1], std::string(16, 'G')) << "under the dark stripe";
+    EXPECT_EQ(litGround[15], std::string(16, 'f')) << "over the next tile's stripe";
+    EXPECT_EQ(litGround[8], fullRow) << "no edge at the sides of the cell";
+    EXPECT_EQ(tiles::lightGrid(ground, tiles::Finish::flat, pal), ground);
+
+    const tiles::Palette noShades = tiles::parsePalette({"p.txt", "k 222034 ink\ng 6ABE30 green\n"});
+    EXPECT_EQ(tiles::lightGrid(sprite, tiles::Finish::sprite, noShades), sprite) << "shades the palette lacks are skipped";
 }
 
 TEST(DeluxeSheet, ClassicLetterMissingFromDeluxePaletteIsReported) {

@@ -5,6 +5,7 @@
 // and darker neighbour (kShades), so a bevel stays inside the 32 colours.
 #include "tilesheet.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -238,6 +239,92 @@ Grid finishGrid(const Grid& grid, Finish finish) {
     return out;
 }
 
+namespace {
+
+// The deluxe light falls from the top left. Grids are read through a small
+// view that knows what lies beyond the cell: ground and walls (opaque blocks,
+// which repeat) wrap round; for any other tile the edge pixel goes on, as the
+// neighbouring tile's would (the body of a wave, a bush's two halves). So a
+// lit or shaded edge never marks the grid.
+struct LitView {
+    const Grid& grid;
+    bool wraps;
+    char at(int x, int y) const {
+        if (wraps) {
+            x = (x + tileSide) % tileSide;
+            y = (y + tileSide) % tileSide;
+        } else {
+            x = std::clamp(x, 0, tileSide - 1);
+            y = std::clamp(y, 0, tileSide - 1);
+        }
+        return grid[static_cast<size_t>(y)][static_cast<size_t>(x)];
+    }
+};
+
+bool isInk(char c) { return c == 'k' || c == 'K'; }
+
+double letterLuminance(const Palette& palette, char c) {
+    if (c == transparent) return -1;
+    const content::Rgb rgb = palette.colour[static_cast<unsigned char>(c)];
+    return 0.299 * rgb.r + 0.587 * rgb.g + 0.114 * rgb.b;
+}
+
+// A neighbour that ends a lit surface: empty, ink, or clearly darker.
+bool endsSurface(const Palette& palette, char here, char neighbour) {
+    if (neighbour == transparent || isInk(neighbour)) return true;
+    return neighbour != here && letterLuminance(palette, neighbour) < 0.7 * letterLuminance(palette, here);
+}
+
+// A shade only where the palette has it, so the light never leaves the palette.
+char shadeIn(const Palette& palette, char here, char shade) {
+    return palette.has[static_cast<unsigned char>(shade)] ? shade : here;
+}
+
+bool hasTransparency(const Grid& g) {
+    for (const std::string& row : g)
+        if (row.find(transparent) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+Grid lightGrid(const Grid& grid, Finish finish, const Palette& palette) {
+    const bool open = hasTransparency(grid);
+    if (finish == Finish::flat && !open) return grid;  // water and back walls stay calm
+    const LitView v{grid, finish == Finish::block && !open};
+    Grid out = grid;
+    for (int y = 0; y < tileSide; ++y) {
+        for (int x = 0; x < tileSide; ++x) {
+            const char c = v.at(x, y);
+            if (c == transparent) continue;
+            if (isInk(c)) {
+                // Outlines: the side turned from the light goes black.
+                const char up = v.at(x, y - 1), left = v.at(x - 1, y);
+                if (finish == Finish::sprite && c == 'k' && ((up != transparent && !isInk(up)) || (left != transparent && !isInk(left))))
+                    out[y][x] = shadeIn(palette, c, 'K');
+                continue;
+            }
+            if (endsSurface(palette, c, v.at(x, y - 1))) {
+                out[y][x] = shadeIn(palette, c, lighterShade(c));
+                continue;
+            }
+            if (endsSurface(palette, c, v.at(x, y + 1)) || endsSurface(palette, c, v.at(x + 1, y))) {
+                out[y][x] = shadeIn(palette, c, darkerShade(c));
+                continue;
+            }
+            // A dithered fall-off towards the bottom of every taller patch of colour.
+            int top = y, bottom = y;
+            while (top > 0 && v.at(x, top - 1) == c) --top;
+            while (bottom < tileSide - 1 && v.at(x, bottom + 1) == c) ++bottom;
+            const int length = bottom - top + 1;
+            const bool endsInCell = v.at(x, bottom + 1) != c;
+            if (length >= 6 && endsInCell && (y - top) * 3 >= length * 2 && (x + y) % 2 == 0)
+                out[y][x] = shadeIn(palette, c, darkerShade(c));
+        }
+    }
+    return out;
+}
+
 void paintGrid(content::Image& image, int x, int y, const Grid& grid, const Palette& palette) {
     for (int row = 0; row < tileSide; ++row)
         for (int col = 0; col < tileSide; ++col) {
@@ -279,9 +366,10 @@ content::Image buildDeluxeSheet(const std::vector<TileSource>& classic, const st
         if (redrawn[tile.code]) continue;
         const Grid finished = finishGrid(tile.rows, tile.finish);
         requireLetters(tile, finished, deluxePalette, "deluxe");
-        paintAt(sheet, tile.code, finished, deluxePalette);
+        paintAt(sheet, tile.code, lightGrid(finished, tile.finish, deluxePalette), deluxePalette);
     }
-    for (const TileSource& tile : deluxe) paintAt(sheet, tile.code, tile.rows, deluxePalette);
+    for (const TileSource& tile : deluxe)
+        paintAt(sheet, tile.code, lightGrid(tile.rows, tile.finish, deluxePalette), deluxePalette);
     return sheet;
 }
 

@@ -64,6 +64,14 @@ std::vector<TileSource> parseSet(const std::vector<SourceText>& sources, const P
 // darkens the bottom-right edge, flat changes nothing.
 Grid finishGrid(const Grid& grid, Finish finish);
 
+// The deluxe light, for every tile of the deluxe sheet: light from the top
+// left lifts the top edge of every patch of colour and shades its lower and
+// right edges, tall patches fall off in a dither over their lowest third,
+// and a sprite's outline turns black on the side away from the light. Ground
+// and walls wrap round the cell and other tiles go on past their edges, so
+// nothing marks the grid; opaque flat tiles (water, back walls) stay calm.
+Grid lightGrid(const Grid& grid, Finish finish, const Palette& palette);
+
 // The lighter and darker neighbour of a deluxe letter (itself when it has none).
 char lighterShade(char letter);
 char darkerShade(char letter);
