@@ -263,6 +263,8 @@ struct LitView {
 
 bool isInk(char c) { return c == 'k' || c == 'K'; }
 
+constexpr double brightest = 200;  // on the 0..255 scale of letterLuminance
+
 double letterLuminance(const Palette& palette, char c) {
     if (c == transparent) return -1;
     const content::Rgb rgb = palette.colour[static_cast<unsigned char>(c)];
@@ -305,7 +307,8 @@ Grid lightGrid(const Grid& grid, Finish finish, const Palette& palette) {
                 continue;
             }
             if (endsSurface(palette, c, v.at(x, y - 1))) {
-                out[y][x] = shadeIn(palette, c, lighterShade(c));
+                // The lightest colours are left as they are: lifted, they would glare white.
+                if (letterLuminance(palette, c) <= brightest) out[y][x] = shadeIn(palette, c, lighterShade(c));
                 continue;
             }
             if (endsSurface(palette, c, v.at(x, y + 1)) || endsSurface(palette, c, v.at(x + 1, y))) {
@@ -318,7 +321,7 @@ Grid lightGrid(const Grid& grid, Finish finish, const Palette& palette) {
             while (bottom < tileSide - 1 && v.at(x, bottom + 1) == c) ++bottom;
             const int length = bottom - top + 1;
             const bool endsInCell = v.at(x, bottom + 1) != c;
-            if (length >= 6 && endsInCell && (y - top) * 3 >= length * 2 && (x + y) % 2 == 0)
+            if (length >= 6 && endsInCell && (y - top) * 4 >= length * 3 && (x + y) % 2 == 0)
                 out[y][x] = shadeIn(palette, c, darkerShade(c));
         }
     }

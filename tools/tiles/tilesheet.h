@@ -65,8 +65,9 @@ std::vector<TileSource> parseSet(const std::vector<SourceText>& sources, const P
 Grid finishGrid(const Grid& grid, Finish finish);
 
 // The deluxe light, for every tile of the deluxe sheet: light from the top
-// left lifts the top edge of every patch of colour and shades its lower and
-// right edges, tall patches fall off in a dither over their lowest third,
+// left lifts the top edge of every patch of colour (but the lightest) and
+// shades its lower and right edges, tall patches fall off in a dither over
+// their lowest quarter,
 // and a sprite's outline turns black on the side away from the light. Ground
 // and walls wrap round the cell and other tiles go on past their edges, so
 // nothing marks the grid; opaque flat tiles (water, back walls) stay calm.
