@@ -4,8 +4,8 @@
 # committed: everything goes to BUILD_DIR/compare/.
 # usage: bench/compare-sets.sh [BUILD_DIR] [X]      (default: build, 640)
 #
-# For each world's level (meadow: level 3, caves and lakes: level 6, castle:
-# level 9, ruined village and graveyard: level 14) and the title backdrop:
+# For the first level of each world (meadow: level 1, caves and lakes: level 5,
+# castle: level 9, ruined village and graveyard: level 13) and the title backdrop:
 #   <stem>-classic.png, <stem>-deluxe.png     the whole level (levelpic)
 #   <stem>-screen-classic.png, -deluxe.png    one screen from map pixel X, doubled
 # and tileart.txt, the figures of tools/tiles/tileart (colours per set and
@@ -23,8 +23,8 @@ for tool in "$levelpic" "$bmp2png" "$tileart"; do
 done
 out=$build/compare
 mkdir -p "$out"
-# world, level stem (the order of kw::levelNames: level 3 is plan2, 6 plan1, 9 plan7, 14 pland)
-for entry in title:plan0 meadow:plan2 caves:plan1 castle:plan7 village:pland; do
+# world, level stem (in the order of kw::levelNames level 1 is beginner, 5 planc, 9 plan7, 13 plan5)
+for entry in title:plan0 meadow:beginner caves:planc castle:plan7 village:plan5; do
   world=${entry%%:*}
   stem=${entry#*:}
   for set in classic deluxe; do

@@ -111,10 +111,10 @@ void drawTitleOverlay(int k) {
 //   the waves of its row (drawn plain it stands as a flat-topped block);
 // - grass-topped ground under water or under a block that stays shows the
 //   earth below it;
-// - a cell of air, decoration, an item or a monster's start inside a back
-//   wall (wall on both sides, or above and below) shows the wall behind it
-//   instead of a hole into the sky, and so does the air above the waves of a
-//   pool under a back wall.
+// - a cell of air, decoration, spikes, an item or a monster's start inside a
+//   back wall (wall on both sides of it or of its row of like cells, or above
+//   and below) shows the wall behind it instead of a hole into the sky, and
+//   so does the air above the waves of a pool under a back wall.
 
 constexpr int grass = 21, earth = 23;
 constexpr int surfaceSearch = 32;  // cells searched each way for a wave to keep step with
@@ -164,13 +164,23 @@ int shownCode(int column, int row) {
     return code;
 }
 
+// The first cell from (column, row) in direction (dx, dy) that is not `code`:
+// a row of spikes or items counts as one. An empty cell stands alone (a gap
+// of sky between two houses is meant to be seen).
+int beyondRun(int column, int row, int dx, int dy, int code) {
+    constexpr int longestRun = 32;
+    int c = column + dx, r = row + dy;
+    for (int i = 0; code != tile::empty && i < longestRun && cellCode(c, r) == code; ++i) c += dx, r += dy;
+    return cellCode(c, r);
+}
+
 // The back wall a cell stands in front of (0 for none): the wall on both
-// sides of it, or above and below it.
-int wallBehind(int column, int row) {
-    const int left = cellCode(column - 1, row);
-    if (isBackWall(left) && isBackWall(cellCode(column + 1, row))) return left;
-    const int above = cellCode(column, row - 1);
-    if (isBackWall(above) && isBackWall(cellCode(column, row + 1))) return above;
+// sides of it (or of its row of like cells), or above and below it.
+int wallBehind(int column, int row, int code) {
+    const int left = beyondRun(column, row, -1, 0, code);
+    if (isBackWall(left) && isBackWall(beyondRun(column, row, 1, 0, code))) return left;
+    const int above = beyondRun(column, row, 0, -1, code);
+    if (isBackWall(above) && isBackWall(beyondRun(column, row, 0, 1, code))) return above;
     return tile::empty;
 }
 
@@ -190,7 +200,7 @@ void drawTiles(int k) {
                 t = wblocks[static_cast<size_t>(2 * ((k / 8) % 4) + (code - tile::waveLeft))];
                 if (isBackWall(cellCode(column, row - 1))) wall = cellCode(column, row - 1);
             } else if (!isSolidCode(code) && !isWaterCode(code) && !isBackWall(code)) {
-                wall = wallBehind(column, row);
+                wall = wallBehind(column, row, code);
             }
             if (wall != tile::empty) blitImage(blocks[static_cast<size_t>(wall)], x, tileSize * row, screen);
             if (!t && code > 0 && code < tileCount)

@@ -226,7 +226,8 @@ TEST(DeluxeSheet, RedrawWinsAndOtherTilesAreFinished) {
 // far side), seamless on ground that repeats, calm on opaque flat tiles.
 TEST(DeluxeLight, LightsFromTheTopLeftAndKeepsGroundSeamless) {
     const tiles::Palette pal =
-        tiles::parsePalette({"pal.txt", "k 222034 ink\nK 000000 black\ng 6ABE30 green\nG 99E550 lime\nf 4B692F forest\n"});
+        tiles::parsePalette({"pal.txt", "k 222034 ink\nK 000000 black\ng 6ABE30 green\nG 99E550 lime\nf 4B692F forest\n"
+                                        "r AC3232 red\nR D95763 rose\np 45283C plum\n"});
     Grid sprite;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
@@ -241,6 +242,10 @@ TEST(DeluxeLight, LightsFromTheTopLeftAndKeepsGroundSeamless) {
     EXPECT_EQ(lit[5][7], 'k') << "outline on the lit side";
     EXPECT_EQ(lit[10][7], 'K') << "outline on the far side";
     EXPECT_EQ(lit[7][10], 'K');
+    Grid red = sprite;
+    for (std::string& row : red) std::replace(row.begin(), row.end(), 'g', 'r');
+    const Grid litRed = tiles::lightGrid(red, tiles::Finish::sprite, pal);
+    for (int y = 6; y <= 9; ++y) EXPECT_EQ(litRed[y].substr(6, 4), "rrrr") << "what kills keeps its red, row " << y;
 
     Grid ground;
     ground.fill(fullRow);

@@ -137,6 +137,8 @@ TEST_F(Playfield, CellsJoinTheirNeighboursWithoutChangingTheMap) {
     m.set(18, 4, 53).set(18, 5, 85).set(19, 5, 85);
     m.set(16, 8, 95).set(16, 9, 160).set(17, 9, 161);
     m.set(12, 7, 95).set(13, 7, 46).set(14, 7, 95).set(8, 0, 99).set(8, 1, 51).set(8, 2, 99);
+    m.set(0, 8, 99).set(1, 8, 140).set(2, 8, 140).set(3, 8, 140).set(4, 8, 99);  // a row of spikes in a wall
+    m.set(5, 8, 0).set(6, 8, 0).set(7, 8, 99);                                      // two cells of sky beside it
     ASSERT_TRUE(m.install());
     for (size_t i = 0; i < kw::wblocks.size(); ++i) kw::wblocks[i] = square(16, tileColour(240 + static_cast<int>(i)));
     const Uint32 waveLeft = tileColour(240), waveRight = tileColour(241);
@@ -154,6 +156,7 @@ TEST_F(Playfield, CellsJoinTheirNeighboursWithoutChangingTheMap) {
         {11, 6, tileColour(21), "grass under the sky"},
         {13, 2, tileColour(90), "empty between back walls"},
         {16, 2, kw::BLACK, "empty beside one back wall"},
+        {5, 8, kw::BLACK, "a gap of two empty cells in a wall"},
         {18, 5, tileColour(85), "water under a piranha's marker"},
         {19, 5, waveRight, "open water with no wave in its row: the column's half"},
     };
@@ -163,7 +166,7 @@ TEST_F(Playfield, CellsJoinTheirNeighboursWithoutChangingTheMap) {
     // The wave squares here cover their whole cell, so the wall behind one
     // shows only in a wave of transparent pixels: give one a clear top row.
     SDL_Rect top{0, 0, 16, 1};
-    for (SDL_Surface* t : {kw::wblocks[0], kw::blocks[46], kw::blocks[51]}) {
+    for (SDL_Surface* t : {kw::wblocks[0], kw::blocks[46], kw::blocks[51], kw::blocks[140]}) {
         SDL_SetColorKey(t, SDL_SRCCOLORKEY, tileColour(250));
         SDL_FillRect(t, &top, tileColour(250));
     }
@@ -173,9 +176,10 @@ TEST_F(Playfield, CellsJoinTheirNeighboursWithoutChangingTheMap) {
     EXPECT_EQ(pixel(16 * 3 + 8, 16 * 5), kw::BLACK) << "the sky behind a wave under the sky";
     EXPECT_EQ(pixel(16 * 13 + 8, 16 * 7), tileColour(95)) << "the wall behind a sign between walls";
     EXPECT_EQ(pixel(16 * 8 + 8, 16 * 1), tileColour(99)) << "the wall behind a chain between walls above and below";
-    for (SDL_Surface* t : {kw::blocks[46], kw::blocks[51]}) {
-        SDL_SetColorKey(t, 0, 0);
-        SDL_FillRect(t, nullptr, tileColour(t == kw::blocks[46] ? 46 : 51));
+    EXPECT_EQ(pixel(16 * 2 + 8, 16 * 8), tileColour(99)) << "the wall behind a row of spikes between walls";
+    for (const int code : {46, 51, 140}) {
+        SDL_SetColorKey(kw::blocks[static_cast<size_t>(code)], 0, 0);
+        SDL_FillRect(kw::blocks[static_cast<size_t>(code)], nullptr, tileColour(code));
     }
     EXPECT_EQ(cell(2, 5), 85);
     EXPECT_EQ(cell(8, 6), 21);

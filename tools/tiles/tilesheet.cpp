@@ -262,6 +262,7 @@ struct LitView {
 };
 
 bool isInk(char c) { return c == 'k' || c == 'K'; }
+bool isWarningRed(char c) { return c == 'r' || c == 'R'; }
 
 constexpr double brightest = 200;  // on the 0..255 scale of letterLuminance
 
@@ -298,7 +299,7 @@ Grid lightGrid(const Grid& grid, Finish finish, const Palette& palette) {
     for (int y = 0; y < tileSide; ++y) {
         for (int x = 0; x < tileSide; ++x) {
             const char c = v.at(x, y);
-            if (c == transparent) continue;
+            if (c == transparent || isWarningRed(c)) continue;  // red marks what kills: kept as drawn
             if (isInk(c)) {
                 // Outlines: the side turned from the light goes black.
                 const char up = v.at(x, y - 1), left = v.at(x - 1, y);

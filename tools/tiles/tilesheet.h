@@ -70,7 +70,8 @@ Grid finishGrid(const Grid& grid, Finish finish);
 // their lowest quarter,
 // and a sprite's outline turns black on the side away from the light. Ground
 // and walls wrap round the cell and other tiles go on past their edges, so
-// nothing marks the grid; opaque flat tiles (water, back walls) stay calm.
+// nothing marks the grid; opaque flat tiles (water, back walls) and the hot
+// reds of what kills stay as drawn.
 Grid lightGrid(const Grid& grid, Finish finish, const Palette& palette);
 
 // The lighter and darker neighbour of a deluxe letter (itself when it has none).
