@@ -8,9 +8,12 @@
 # a table shows per target: seconds, executions, coverage (edges and
 # features), corpus entries before and after, new entries, and crashes.
 #
-# usage: bench/fuzz-campaign.sh [-m MINUTES] [-r RUNS] [-o FOLDER] [TARGET...]
+# usage: bench/fuzz-campaign.sh [-m MINUTES] [-r RUNS] [-t SECONDS] [-o FOLDER] [TARGET...]
 #   -m MINUTES  time per target (default 10)
 #   -r RUNS     executions per target at most (default 10000000)
+#   -t SECONDS  an input that runs longer is reported as a timeout (default 10;
+#               raise it on a machine busy with other work, where a niced
+#               target can wait that long for the processor)
 #   -o FOLDER   where corpora, logs and crashes go
 #               (default ${XDG_CACHE_HOME:-~/.cache}/kwimp-fuzz)
 #   TARGET      fuzz_vxa, fuzz_level, ... (default: every target)
@@ -22,11 +25,13 @@ repo=$PWD
 
 minutes=10
 runs=10000000
+timeout=10
 out=${XDG_CACHE_HOME:-$HOME/.cache}/kwimp-fuzz
-while getopts "m:r:o:" opt; do
+while getopts "m:r:t:o:" opt; do
   case $opt in
     m) minutes=$OPTARG ;;
     r) runs=$OPTARG ;;
+    t) timeout=$OPTARG ;;
     o) out=$OPTARG ;;
     *) sed -n '2,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
@@ -69,7 +74,7 @@ for target in "${targets[@]}"; do
   touch "$out/logs/$target.start"
   echo "== $target: up to $runs executions or $minutes minutes (corpus $corpus, log $log)"
   start=$(date +%s)
-  nice -n 10 "$exe" -max_total_time=$((minutes * 60)) -runs="$runs" -rss_limit_mb=2048 -timeout=10 \
+  nice -n 10 "$exe" -max_total_time=$((minutes * 60)) -runs="$runs" -rss_limit_mb=2048 -timeout="$timeout" \
     -print_final_stats=1 -artifact_prefix="$out/crashes/$target-" "$corpus" "$repo/$seeds" >"$log" 2>&1
   status=$?
   seconds=$(( $(date +%s) - start ))
@@ -84,7 +89,7 @@ for target in "${targets[@]}"; do
   crashes=0
   for artifact in $artifacts; do
     crashes=$((crashes + 1))
-    nice -n 10 "$exe" -minimize_crash=1 -runs=20000 -timeout=10 -exact_artifact_path="$artifact.min" "$artifact" \
+    nice -n 10 "$exe" -minimize_crash=1 -runs=20000 -timeout="$timeout" -exact_artifact_path="$artifact.min" "$artifact" \
       >"$artifact.minimise.log" 2>&1
   done
   if [ "$status" -ne 0 ] && [ "$crashes" -eq 0 ]; then crashes="?(exit $status)"; fi
