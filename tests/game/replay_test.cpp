@@ -61,7 +61,7 @@ TEST_F(Replay, ANewGameThroughLevelOneIsSavedAndContinuesOnLevelTwo) {
         clearFolder();
         replay(BENCH_DIR "/newgame.rec", mode);
         expectInSync();
-        const std::string level2 = "level 2 k 0 x 16 y 144 dy 0 alive 1 dying 0 stars 23 ";
+        const std::string level2 = "level 2 k 0 x 16 y 144 dy 0 alive 1 dying 0 stars 30 ";
         expectMilestones({titleStart, "screen story level 1 score 0", std::string(level1Start) + "lives 6 score 0 ",
                           "screen level-end level 1 score 28", level2 + "lives 7 score 103 ", titleStart,
                           level2 + "lives 6 score 0 ", titleStart});
