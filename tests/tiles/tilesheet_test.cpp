@@ -3,8 +3,8 @@
 //
 // Most cases use tiny in-memory sources; the last group reads the real grids
 // from assets/gfx/tiles (KWIMP_TILES_DIR) to check what the game relies on:
-// every actor frame exists in both sets and the left-facing frames mirror the
-// right-facing ones.
+// every actor frame exists in both sets, the left-facing frames mirror the
+// right-facing ones, and deluxe frames keep the classic silhouettes.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -255,6 +255,7 @@ TEST(DeluxeLight, LightsFromTheTopLeftAndKeepsGroundSeamless) {
     EXPECT_EQ(litGround[15], std::string(16, 'f')) << "over the next tile's stripe";
     EXPECT_EQ(litGround[8], fullRow) << "no edge at the sides of the cell";
     EXPECT_EQ(tiles::lightGrid(ground, tiles::Finish::flat, pal), ground);
+    EXPECT_EQ(tiles::lightGrid(sprite, tiles::Finish::shaded, pal), sprite) << "a grid lit by hand stays as drawn";
 
     const tiles::Palette noShades = tiles::parsePalette({"p.txt", "k 222034 ink\ng 6ABE30 green\n"});
     EXPECT_EQ(tiles::lightGrid(sprite, tiles::Finish::sprite, noShades), sprite) << "shades the palette lacks are skipped";
@@ -361,17 +362,33 @@ Grid mirrored(const Grid& g) {
     return out;
 }
 
+using Mask = std::array<std::array<bool, 16>, 16>;
+
+Mask opaqueMask(const Grid& g) {
+    Mask m{};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) m[y][x] = g[y][x] != '.';
+    return m;
+}
+
+// Classic left frames are exact mirrors. Deluxe frames are lit from the top
+// left whichever way they face, so only their silhouettes mirror.
 TEST(ShippedActors, LeftFramesMirrorRightFrames) {
     const std::vector<std::pair<int, int>> pairs = {{1, 5},   {2, 6},   {3, 7},   {4, 8},   {65, 68},
                                                     {13, 15}, {14, 16}, {53, 55}, {54, 56}, {121, 144},
                                                     {122, 143}, {123, 142}, {124, 141}};
     for (const auto* set : {&shipped().classic, &shipped().deluxe}) {
+        const bool exact = set == &shipped().classic;
         for (const auto& [a, b] : pairs) {
             const TileSource* left = (*set)[a];
             const TileSource* right = (*set)[b];
             if (!left && !right) continue;  // deluxe may leave both to the classic grids
             ASSERT_TRUE(left && right) << "only one of " << a << " and " << b << " is drawn";
-            EXPECT_EQ(mirrored(left->rows), right->rows) << b << " should mirror " << a;
+            if (exact)
+                EXPECT_EQ(mirrored(left->rows), right->rows) << b << " should mirror " << a;
+            else
+                EXPECT_EQ(opaqueMask(mirrored(left->rows)), opaqueMask(right->rows))
+                    << "the silhouette of " << b << " should mirror " << a;
         }
         const TileSource* marker = (*set)[67];
         const TileSource* walk = (*set)[121];
@@ -379,6 +396,25 @@ TEST(ShippedActors, LeftFramesMirrorRightFrames) {
             ASSERT_TRUE(marker && walk) << "67 and 121 must be drawn together";
             EXPECT_EQ(marker->rows, walk->rows) << "67 looks like 121";
         }
+    }
+}
+
+// The richer deluxe frames add shading and detail, never shape: every pixel
+// they cover is covered by the classic frame, so either set shows the same
+// actor the same size.
+TEST(ShippedActors, DeluxeFramesStayInsideTheClassicSilhouettes) {
+    for (int code : actorCodes) {
+        const TileSource* deluxe = shipped().deluxe[code];
+        if (!deluxe) continue;
+        const TileSource* classic = shipped().classic[code];
+        ASSERT_NE(classic, nullptr) << "tile " << code;
+        EXPECT_TRUE(deluxe->finish == tiles::Finish::sprite || deluxe->finish == tiles::Finish::shaded)
+            << "tile " << code << " should be a sprite or shaded by hand";
+        const Mask d = opaqueMask(deluxe->rows), c = opaqueMask(classic->rows);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                EXPECT_FALSE(d[y][x] && !c[y][x]) << "tile " << code << " reaches past the classic shape at " << x
+                                                   << "," << y;
     }
 }
 

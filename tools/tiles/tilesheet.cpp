@@ -69,6 +69,7 @@ std::optional<Finish> finishFromWord(const std::string& word) {
     if (word == "sprite") return Finish::sprite;
     if (word == "block") return Finish::block;
     if (word == "flat") return Finish::flat;
+    if (word == "shaded") return Finish::shaded;
     return std::nullopt;
 }
 
@@ -107,7 +108,7 @@ TileSource parseHeader(const SourceText& source, const Line& line) {
     if (err != std::errc() || end != codeText.data() + codeText.size() || tile.code < 0 || tile.code >= codeCount)
         fail(source.name, line.number, "tile code '" + codeText + "' is not a number from 0 to 239");
     const std::optional<Finish> finish = finishFromWord(w[2]);
-    if (!finish) fail(source.name, line.number, "unknown finish '" + w[2] + "' (use sprite, block or flat)");
+    if (!finish) fail(source.name, line.number, "unknown finish '" + w[2] + "' (use sprite, block, flat or shaded)");
     tile.finish = *finish;
     if (w.size() > 3) tile.description = w[3];
     tile.file = source.name;
@@ -292,6 +293,7 @@ bool hasTransparency(const Grid& g) {
 }  // namespace
 
 Grid lightGrid(const Grid& grid, Finish finish, const Palette& palette) {
+    if (finish == Finish::shaded) return grid;  // lit by hand: its highlights and outline stay as drawn
     const bool open = hasTransparency(grid);
     if (finish == Finish::flat && !open) return grid;  // water and back walls stay calm
     const LitView v{grid, finish == Finish::block && !open};

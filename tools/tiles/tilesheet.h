@@ -32,7 +32,10 @@ struct Palette {
     std::array<content::Rgb, 128> colour{};
 };
 
-enum class Finish { sprite, block, flat };
+// sprite, block and flat say how the deluxe set dresses a grid drawn only for
+// classic; shaded marks a grid that carries its own light and outline, which
+// the build takes exactly as drawn.
+enum class Finish { sprite, block, flat, shaded };
 
 using Grid = std::array<std::string, tileSide>;  // 16 rows of 16 letters
 
@@ -70,8 +73,8 @@ Grid finishGrid(const Grid& grid, Finish finish);
 // their lowest quarter,
 // and a sprite's outline turns black on the side away from the light. Ground
 // and walls wrap round the cell and other tiles go on past their edges, so
-// nothing marks the grid; opaque flat tiles (water, back walls) and the hot
-// reds of what kills stay as drawn.
+// nothing marks the grid; opaque flat tiles (water, back walls), shaded
+// tiles and the hot reds of what kills stay as drawn.
 Grid lightGrid(const Grid& grid, Finish finish, const Palette& palette);
 
 // The lighter and darker neighbour of a deluxe letter (itself when it has none).
