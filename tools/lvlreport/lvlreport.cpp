@@ -252,12 +252,17 @@ std::string textReport(const std::vector<LevelResult>& results, int maxShift) {
 constexpr int gameLevels = 16;
 constexpr int levelsPerWorld = 4;
 
-std::string levelMisses(const LevelResult& r, int n, int previousColumns) {
+// The length a level must reach: its world's previous level's, or for the
+// first level of a world the first level of the world before. Lengths grow
+// like the difficulty, in a saw tooth: a world may start shorter than the
+// previous one ended.
+std::string levelMisses(const LevelResult& r, int n, int shortestColumns) {
     std::string misses;
     auto miss = [&](const std::string& what) { misses += (misses.empty() ? "" : "; ") + what; };
     const kw::RunFigures& run = r.proof.run;
     if (n == 1 && (r.map.columns < 110 || r.map.columns > 140)) miss("about 120 columns");
-    if (n > 1 && r.map.columns < previousColumns) miss("narrower than the level before");
+    if (r.map.columns < shortestColumns)
+        miss((n - 1) % levelsPerWorld == 0 ? "narrower than the previous world's first level" : "narrower than the level before");
     if (n >= 13 && r.map.columns < 280) miss("280 columns or more");
     if (!run.finished) {
         miss("a proof run that finishes");
@@ -275,10 +280,11 @@ std::string levelMisses(const LevelResult& r, int n, int previousColumns) {
 
 std::string targetsReport(const std::vector<LevelResult>& results) {
     std::string out = "\nTARGETS\n";
-    int previousColumns = 0;
     for (size_t i = 0; i < results.size(); ++i) {
-        appendf(out, "%-3zu %-9.9s %s\n", i + 1, results[i].input.name.c_str(), levelMisses(results[i], static_cast<int>(i + 1), previousColumns).c_str());
-        previousColumns = results[i].map.columns;
+        const bool startsWorld = i % levelsPerWorld == 0;
+        const size_t before = startsWorld ? i - std::min(i, size_t{levelsPerWorld}) : i - 1;
+        const int shortest = i == 0 ? 0 : results[before].map.columns;
+        appendf(out, "%-3zu %-9.9s %s\n", i + 1, results[i].input.name.c_str(), levelMisses(results[i], static_cast<int>(i + 1), shortest).c_str());
     }
     auto countLevels = [&](auto test) { return static_cast<int>(std::count_if(results.begin(), results.end(), test)); };
     auto verdict = [&](bool ok) { return ok ? "ok" : "MISS"; };
