@@ -48,6 +48,8 @@ void setUnlessSet(const char* name, const char* value) {
 }
 
 // Whether the machine has a graphics processor to render with.
+constexpr const char* mappingHint = "SDL12COMPAT_USE_GAME_CONTROLLERS";
+
 // How SDL reads a yes/no hint: unset, "0" and "false" are no.
 bool hintIsOn(const char* value) {
     return value && std::strcmp(value, "0") != 0 && strcasecmp(value, "false") != 0;
@@ -177,19 +179,32 @@ bool beginRun(CommandLine& cl) {
 }
 
 // SDL's game-controller mapping numbers the buttons of every pad it knows
-// the same way, whoever made it, so such pads play without binding. With the
-// mapping on, SDL lists only the pads it knows; when it finds none, joysticks
-// are listed again without it, so that an unknown one still plays. A choice
-// the player made in the environment is kept as it is.
+// the same way, whoever made it, so such pads play without binding. Starting
+// the mapping costs more than the joysticks alone, so it is only tried when
+// a joystick is there. With the mapping on, SDL lists only the pads it
+// knows; when it finds none, joysticks are listed again without it, so that
+// an unknown one still plays. A choice the player made in the environment
+// is kept as it is.
+namespace {
+bool startJoysticks(const char* mapping) {
+    setenv(mappingHint, mapping, 1);
+    return SDL_Init(SDL_INIT_JOYSTICK) == 0;
+}
+}  // namespace
+
 void openJoystick() {
-    static constexpr const char* mappingHint = "SDL12COMPAT_USE_GAME_CONTROLLERS";
-    const bool playerChose = std::getenv(mappingHint) != nullptr;
-    if (!playerChose) setenv(mappingHint, "1", 1);
-    if (SDL_Init(SDL_INIT_JOYSTICK) != 0) return;
-    if (SDL_NumJoysticks() == 0 && !playerChose) {
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-        setenv(mappingHint, "0", 1);
+    if (std::getenv(mappingHint)) {
         if (SDL_Init(SDL_INIT_JOYSTICK) != 0) return;
+    } else {
+        if (!startJoysticks("0")) return;
+        if (SDL_NumJoysticks() >= 1) {
+            SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+            if (!startJoysticks("1")) return;
+            if (SDL_NumJoysticks() == 0) {
+                SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+                if (!startJoysticks("0")) return;
+            }
+        }
     }
     padMapped = SDL_NumJoysticks() >= 1 && hintIsOn(std::getenv(mappingHint));
     joystick = SDL_NumJoysticks() >= 1 ? SDL_JoystickOpen(0) : nullptr;
