@@ -164,13 +164,19 @@ int shownCode(int column, int row) {
     return code;
 }
 
-// The first cell from (column, row) in direction (dx, dy) that is not `code`:
-// a row of spikes or items counts as one. An empty cell stands alone (a gap
-// of sky between two houses is meant to be seen).
+// What stands in front of a back wall without hiding it: decoration, items,
+// spikes (not air, blocks, water or the wall itself).
+bool isDressing(int code) {
+    return code != tile::empty && !isSolidCode(code) && !isWaterCode(code) && !isBackWall(code);
+}
+
+// The first cell from (column, row) in direction (dx, dy) past the dressing
+// beside it: a row of spikes, or an item beside a torch, counts as one. An
+// empty cell stands alone (a gap of sky between two houses is meant to be seen).
 int beyondRun(int column, int row, int dx, int dy, int code) {
     constexpr int longestRun = 32;
     int c = column + dx, r = row + dy;
-    for (int i = 0; code != tile::empty && i < longestRun && cellCode(c, r) == code; ++i) c += dx, r += dy;
+    for (int i = 0; code != tile::empty && i < longestRun && isDressing(cellCode(c, r)); ++i) c += dx, r += dy;
     return cellCode(c, r);
 }
 

@@ -139,6 +139,7 @@ TEST_F(Playfield, CellsJoinTheirNeighboursWithoutChangingTheMap) {
     m.set(12, 7, 95).set(13, 7, 46).set(14, 7, 95).set(8, 0, 99).set(8, 1, 51).set(8, 2, 99);
     m.set(0, 8, 99).set(1, 8, 140).set(2, 8, 140).set(3, 8, 140).set(4, 8, 99);  // a row of spikes in a wall
     m.set(5, 8, 0).set(6, 8, 0).set(7, 8, 99);                                      // two cells of sky beside it
+    m.set(9, 10, 95).set(10, 10, 30).set(11, 10, 49).set(12, 10, 95);               // a mushroom beside a torch in a wall
     ASSERT_TRUE(m.install());
     for (size_t i = 0; i < kw::wblocks.size(); ++i) kw::wblocks[i] = square(16, tileColour(240 + static_cast<int>(i)));
     const Uint32 waveLeft = tileColour(240), waveRight = tileColour(241);
@@ -166,7 +167,7 @@ TEST_F(Playfield, CellsJoinTheirNeighboursWithoutChangingTheMap) {
     // The wave squares here cover their whole cell, so the wall behind one
     // shows only in a wave of transparent pixels: give one a clear top row.
     SDL_Rect top{0, 0, 16, 1};
-    for (SDL_Surface* t : {kw::wblocks[0], kw::blocks[46], kw::blocks[51], kw::blocks[140]}) {
+    for (SDL_Surface* t : {kw::wblocks[0], kw::blocks[30], kw::blocks[46], kw::blocks[49], kw::blocks[51], kw::blocks[140]}) {
         SDL_SetColorKey(t, SDL_SRCCOLORKEY, tileColour(250));
         SDL_FillRect(t, &top, tileColour(250));
     }
@@ -177,7 +178,9 @@ TEST_F(Playfield, CellsJoinTheirNeighboursWithoutChangingTheMap) {
     EXPECT_EQ(pixel(16 * 13 + 8, 16 * 7), tileColour(95)) << "the wall behind a sign between walls";
     EXPECT_EQ(pixel(16 * 8 + 8, 16 * 1), tileColour(99)) << "the wall behind a chain between walls above and below";
     EXPECT_EQ(pixel(16 * 2 + 8, 16 * 8), tileColour(99)) << "the wall behind a row of spikes between walls";
-    for (const int code : {46, 51, 140}) {
+    EXPECT_EQ(pixel(16 * 10 + 8, 16 * 10), tileColour(95)) << "the wall behind a mushroom beside a torch";
+    EXPECT_EQ(pixel(16 * 11 + 8, 16 * 10), tileColour(95)) << "the wall behind a torch beside a mushroom";
+    for (const int code : {30, 46, 49, 51, 140}) {
         SDL_SetColorKey(kw::blocks[static_cast<size_t>(code)], 0, 0);
         SDL_FillRect(kw::blocks[static_cast<size_t>(code)], nullptr, tileColour(code));
     }
