@@ -45,17 +45,21 @@ int codeOf(char c) {
     case ')': return 28;
     case '{': return 47;
     case '}': return 48;
+    case 'f': return 29;  // a flower: decoration
     default: return 0;
     }
 }
 
-std::vector<std::uint8_t> levelBytes() {
-    const int columns = 32;
-    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(columns - 1), 0};
+// A level from twelve rows of equal length.
+std::vector<std::uint8_t> bytesOf(const std::vector<std::string>& rows) {
+    const int columns = static_cast<int>(rows[0].size());
+    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>((columns - 1) & 255), static_cast<std::uint8_t>((columns - 1) >> 8)};
     for (int c = 0; c < columns; ++c)
-        for (const char* row : littleLevel) bytes.push_back(static_cast<std::uint8_t>(codeOf(row[c])));
+        for (const std::string& row : rows) bytes.push_back(static_cast<std::uint8_t>(codeOf(row[static_cast<size_t>(c)])));
     return bytes;
 }
+
+std::vector<std::uint8_t> levelBytes() { return bytesOf(std::vector<std::string>(std::begin(littleLevel), std::end(littleLevel))); }
 
 kw::InputScript script(const std::string& text) {
     char path[] = "/tmp/lvlreport_test-XXXXXX";
@@ -109,6 +113,16 @@ TEST(LevelReport, TheProofRunAndItsWindowsAreTheGames) {
     EXPECT_EQ(p.run.topRow, 5);
     EXPECT_EQ(p.run.lowestAir, 500);
     EXPECT_EQ(p.run.extraLivesTaken, 0);
+    EXPECT_EQ(p.run.points, 5);  // two items and a stomp
+    EXPECT_EQ(p.run.blocksBroken, 0);
+    // The blob walks in from the right long before it meets the figure; the
+    // jump over the spikes starts with the figure held by the camera, and its
+    // landing lies beyond the view's right edge.
+    EXPECT_EQ(p.sight.monstersMet, 1);
+    EXPECT_EQ(p.sight.landings, 3);
+    ASSERT_EQ(p.sight.misses.size(), 1u);
+    EXPECT_EQ(p.sight.misses[0].frame, 340);
+    EXPECT_EQ(p.sight.misses[0].what, "landing of the jump at frame 340 9 px beyond the view");
     ASSERT_EQ(p.windows.size(), 3u);
     const int expected[3][4] = {{4, 243, 2, 6}, {5, 280, 6, 3}, {6, 346, 9, 8}};
     for (int i = 0; i < 3; ++i) {
@@ -127,6 +141,65 @@ TEST(LevelReport, ARunThatLosesALifeSaysWhyAndHasNoWindows) {
     EXPECT_FALSE(p.run.finished);
     EXPECT_EQ(p.run.stop, "IMPALED TO DEATH");
     EXPECT_TRUE(p.windows.empty());
+}
+
+// A figure walking towards a blob that the view shows too late, and the same
+// blob awaited standing still.
+TEST(LevelReport, AMonsterMetOnTheRunIsSeenTooLateAndAwaitedIsFair) {
+    std::vector<std::string> rows(12, std::string(60, '.'));
+    rows[8].replace(56, 2, "()");
+    rows[9].replace(56, 2, "{}");
+    rows[9][30] = 'g';
+    rows[9][3] = '*';
+    rows[10] = std::string(60, '=');
+    rows[11] = std::string(60, '#');
+    const kw::ProofFigures walking = kw::proveLevel(bytesOf(rows), -1, script("test 1\ntap Left at 5\npress Right at 187\nend at 2000\n"), 0);
+    EXPECT_EQ(walking.sight.monstersMet, 1);
+    ASSERT_EQ(walking.sight.misses.size(), 1u);
+    EXPECT_EQ(walking.sight.misses[0].what.rfind("blob on screen ", 0), 0u) << walking.sight.misses[0].what;
+    const kw::ProofFigures waiting = kw::proveLevel(bytesOf(rows), -1, script("test 1\ntap Left at 5\nhold Right from 187 to 366\nend at 2000\n"), 0);
+    EXPECT_EQ(waiting.sight.monstersMet, 1);
+    EXPECT_TRUE(waiting.sight.misses.empty()) << waiting.sight.misses[0].what;
+}
+
+// Repeated stretches: a piece pasted into another level (with other flowers
+// on it), and a featureless run of 17 equal columns, which repeats itself.
+TEST(LevelReport, RepetitionFindsPastedPiecesAndFeaturelessRuns) {
+    auto level = [](const std::string& ground, const std::string& items, const std::string& flowers) {
+        std::vector<std::string> rows(12, std::string(ground.size(), '.'));
+        rows[7] = items;
+        rows[9] = flowers;
+        rows[10] = ground;
+        rows[11] = std::string(ground.size(), '#');
+        return bytesOf(rows);
+    };
+    //                          0         1         2         3
+    //                          0123456789012345678901234567890123456789
+    const std::string pieceA = "=====..=====..====.=====...=====.=======";
+    const std::string itemsA = "*..*....*..*..*...*...*..*..*...*..*...*";
+    const std::string pieceB = "==.==.====.=====..=====...==.=====...===";
+    // A's columns 4-19 pasted at B's 20-35.
+    std::string groundB = pieceB, itemsB = std::string(40, '.');
+    groundB.replace(20, 16, pieceA.substr(4, 16));
+    itemsB.replace(20, 16, itemsA.substr(4, 16));
+    itemsB[2] = '*';
+    std::string flowersB(40, '.');
+    flowersB[25] = 'f';
+    std::string flat(40, '=');
+    std::string flatItems(40, '.');
+    flatItems[0] = flatItems[39] = flatItems[20] = '*';  // a run of 19 equal columns each side
+    const std::vector<kw::Repetition> r =
+        kw::measureRepetition({level(pieceA, itemsA, std::string(40, '.')), level(groundB, itemsB, flowersB), level(flat, flatItems, std::string(40, '.'))});
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].crossShare, 40);  // 16 of 40 columns
+    EXPECT_EQ(r[0].sameShare, 0);
+    EXPECT_EQ(r[1].crossShare, 40);
+    EXPECT_EQ(r[1].mostCount, 2);
+    EXPECT_EQ(r[1].mostColumn, 20);
+    EXPECT_EQ(r[1].mostLevels, (std::vector<int>{1, 2}));
+    EXPECT_EQ(r[2].crossShare, 0);
+    EXPECT_GE(r[2].sameShare, 40);  // columns 1-19 and 21-38 repeat among themselves
+    EXPECT_EQ(r[2].share, r[2].sameShare);
 }
 
 }  // namespace

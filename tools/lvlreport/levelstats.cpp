@@ -5,7 +5,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "game/game.h"
 #include "shell/shell.h"
@@ -138,9 +142,113 @@ void readControls() {
     crawl = (k & ctrlDown) ? 1 : 0;
 }
 
+// ---- what the camera shows ------------------------------------------------------
+
+constexpr int viewWidth = 320;
+constexpr int viewHeight = mapRows * tileSize;
+
+int overlap(int a, int size, int from, int to) { return std::max(0, std::min(a + size, to) - std::max(a, from)); }
+
+bool standsOnGround(const Figure& f) { return isSolidPos(f.x, f.y + tileSize) || isSolidPos(f.x + tileSize - 1, f.y + tileSize); }
+
+const char* monsterName(int kind) {
+    switch (kind) {
+    case MK_BLOB: return "blob";
+    case MK_HOGLET: return "hoglet";
+    case MK_BAT: return "bat";
+    case MK_PIRANHA: return "piranha";
+    case MK_HATGUY: return "hat guy";
+    default: return "monster";
+    }
+}
+
+// Watches the proof run frame by frame for the three sight lines: each
+// monster on screen long enough before it can touch the figure (or looked at
+// while standing still), each jump's landing on screen when it starts, and
+// the door not behind the view when the last item is taken.
+class SightWatch {
+public:
+    explicit SightWatch(SightFigures& out) : out_(out) {}
+
+    void frame(long k, const Figure& f, bool jumpStarted) {
+        if (!f.alive || f.dying) return;
+        const bool standing = standsOnGround(f);
+        const bool still = standing && f.x == lastX_;
+        lastX_ = f.x;
+        watchMonsters(k, f, still);
+        watchJumps(k, f, standing, jumpStarted);
+        watchDoor(k);
+    }
+
+private:
+    struct Watched {
+        bool active = false;
+        long firstSeen = -1;
+        int stillRun = 0;
+        bool lookedAt = false, met = false;
+    };
+
+    void miss(long k, int x, std::string what) { out_.misses.push_back({static_cast<int>(k), x / tileSize, std::move(what)}); }
+
+    void watchMonsters(long k, const Figure& f, bool still) {
+        for (size_t i = 0; i < monst.size(); ++i) {
+            const Monster& m = monst[i];
+            Watched& w = watched_[i];
+            if (!m.active || m.kind == MK_PUFF) {
+                if (!m.active) w = Watched{};
+                continue;
+            }
+            if (!w.active) w = Watched{}, w.active = true;
+            const bool onScreen = overlap(m.x, tileSize, step, step + viewWidth) >= tileSize / 2 &&
+                                  overlap(m.y, tileSize, 0, viewHeight) >= tileSize / 2;
+            if (onScreen && w.firstSeen < 0) w.firstSeen = k;
+            w.stillRun = still && onScreen ? w.stillRun + 1 : 0;
+            if (w.stillRun >= lookStillFrames) w.lookedAt = true;
+            if (w.met || std::abs(m.x - f.x) >= reachPixels || std::abs(m.y - f.y) >= reachPixels) continue;
+            w.met = true;
+            ++out_.monstersMet;
+            const long seen = w.firstSeen < 0 ? 0 : k - w.firstSeen;
+            if (seen < sightFrames && !w.lookedAt)
+                miss(k, m.x, std::string(monsterName(m.kind)) + " on screen " + std::to_string(seen) + " frames before it can touch");
+        }
+    }
+
+    void watchJumps(long k, const Figure& f, bool standing, bool jumpStarted) {
+        if (jumping_ && (jumpStarted || standing)) {
+            // A jump off a monster's head lands there, and a new one starts.
+            ++out_.landings;
+            jumping_ = false;
+            const int beyond = f.x + tileSize - (jumpStep_ + viewWidth);
+            if (beyond > 0) miss(jumpFrame_, f.x, "landing of the jump at frame " + std::to_string(jumpFrame_) + " " + std::to_string(beyond) + " px beyond the view");
+            else if (f.x < jumpStep_) miss(jumpFrame_, f.x, "landing of the jump at frame " + std::to_string(jumpFrame_) + " left of the view");
+        }
+        if (jumpStarted) jumping_ = true, jumpFrame_ = k, jumpStep_ = step;
+    }
+
+    void watchDoor(long k) {
+        if (stars == 0 && starsBefore_ > 0) {
+            const int doorX = door / mapRows * tileSize;
+            out_.doorMargin = doorX - step;
+            if (doorX < step) miss(k, doorX, "door " + std::to_string(step - doorX) + " px left of the view when the last item is taken");
+        }
+        starsBefore_ = stars;
+    }
+
+    SightFigures& out_;
+    std::array<Watched, MAX_MONST> watched_{};
+    int lastX_ = INT_MIN;
+    bool jumping_ = false;
+    long jumpFrame_ = 0;
+    int jumpStep_ = 0;
+    int starsBefore_ = -1;
+};
+
+int countCode(int code) { return static_cast<int>(std::count(mapData, mapData + mapLength * mapRows, code)); }
+
 // Plays from the current state at frame k until the door, a lost life, the
 // time or the script's end; saves a snapshot every few frames when asked.
-RunFigures playOn(Figure& f, const InputScript& script, long k, RunFigures r, std::vector<Snapshot>* saves, std::FILE* trace) {
+RunFigures playOn(Figure& f, const InputScript& script, long k, RunFigures r, std::vector<Snapshot>* saves, std::FILE* trace,
+                  SightWatch* sight = nullptr) {
     const auto& events = script.events;
     size_t next = std::lower_bound(events.begin(), events.end(), k + pollsBeforeLevel,
                                    [](const ScriptEvent& e, long poll) { return e.poll < poll; }) - events.begin();
@@ -163,13 +271,17 @@ RunFigures playOn(Figure& f, const InputScript& script, long k, RunFigures r, st
         const bool canJump = jump && !f.jumping;
         const bool wasJumping = f.jumping != 0;
         const int livesBefore = lives;
+        const int scoreBefore = score;
         if (stomped) ++r.stomps;
         if (f.alive) updateAlive(f);
-        if (!wasJumping && f.jumping) {
+        const bool jumpStarted = !wasJumping && f.jumping;
+        if (jumpStarted) {
             ++r.jumps;
             if (stomped && canJump) ++r.bounceJumps;
         }
-        if (lives > livesBefore) ++r.extraLivesTaken;
+        // Every hundred points earn a life too; only the rest are extra-life cells.
+        r.extraLivesTaken += (lives - livesBefore) - (score / 100 - scoreBefore / 100);
+        if (sight) sight->frame(k, f, jumpStarted);
         if (trace) {
             std::fprintf(trace, "poll %ld k %ld x %d y %d dy %d stars %d air %d time %d", poll, k, f.x, f.y, f.dy, stars, airLeft, timeLeft);
             for (const Monster& m : monst)
@@ -186,6 +298,7 @@ RunFigures playOn(Figure& f, const InputScript& script, long k, RunFigures r, st
             r.finished = true;
             r.doorFrame = static_cast<int>(k);
             r.timeLeft = timeLeft;
+            r.points = score;
             break;
         }
     }
@@ -278,6 +391,70 @@ MapFigures measureMap(const std::vector<std::uint8_t>& map) {
     return m;
 }
 
+int widestGap(const std::vector<std::uint8_t>& map) {
+    const int columns = static_cast<int>((map.size() - 2) / mapRows);
+    int widest = 0, run = 0;
+    for (int c = 0; c < columns; ++c) {
+        run = isGapColumn(map, c) ? run + 1 : 0;
+        widest = std::max(widest, run);
+    }
+    return widest;
+}
+
+std::vector<Repetition> measureRepetition(const std::vector<std::vector<std::uint8_t>>& levels) {
+    // Each level as what the figure meets, column by column.
+    std::vector<std::string> met(levels.size());
+    for (size_t l = 0; l < levels.size(); ++l) {
+        const int columns = static_cast<int>((levels[l].size() - 2) / mapRows);
+        met[l].resize(static_cast<size_t>(columns * mapRows));
+        for (int c = 0; c < columns; ++c)
+            for (int row = 0; row < mapRows; ++row) {
+                const int code = cellOf(levels[l], c, row);
+                met[l][static_cast<size_t>(c * mapRows + row)] = static_cast<char>(meetsFigure(code) ? code : 0);
+            }
+    }
+    struct Place {
+        int level, column;
+    };
+    constexpr size_t windowCells = repeatWidth * mapRows;
+    std::unordered_map<std::string_view, std::vector<Place>> places;
+    for (size_t l = 0; l < met.size(); ++l)
+        for (size_t at = 0; at + windowCells <= met[l].size(); at += mapRows)
+            places[std::string_view(met[l]).substr(at, windowCells)].push_back({static_cast<int>(l), static_cast<int>(at / mapRows)});
+
+    std::vector<Repetition> result(levels.size());
+    for (size_t l = 0; l < met.size(); ++l) {
+        const int columns = static_cast<int>(met[l].size() / mapRows);
+        std::vector<char> same(static_cast<size_t>(columns)), cross(static_cast<size_t>(columns));
+        Repetition& r = result[l];
+        for (size_t at = 0; at + windowCells <= met[l].size(); at += mapRows) {
+            const int column = static_cast<int>(at / mapRows);
+            const std::vector<Place>& found = places[std::string_view(met[l]).substr(at, windowCells)];
+            if (found.size() < 2) continue;
+            const bool inSame = std::any_of(found.begin(), found.end(), [&](const Place& p) { return p.level == static_cast<int>(l) && p.column != column; });
+            const bool inOther = std::any_of(found.begin(), found.end(), [&](const Place& p) { return p.level != static_cast<int>(l); });
+            for (int c = column; c < column + repeatWidth; ++c) {
+                if (inSame) same[static_cast<size_t>(c)] = 1;
+                if (inOther) cross[static_cast<size_t>(c)] = 1;
+            }
+            if (static_cast<int>(found.size()) > r.mostCount) {
+                r.mostCount = static_cast<int>(found.size());
+                r.mostColumn = column;
+                r.mostLevels.clear();
+                for (const Place& p : found)
+                    if (std::find(r.mostLevels.begin(), r.mostLevels.end(), p.level + 1) == r.mostLevels.end()) r.mostLevels.push_back(p.level + 1);
+            }
+        }
+        auto percent = [&](auto covered) { return columns ? static_cast<int>((covered * 100 + columns / 2) / columns) : 0; };
+        int inSame = 0, inOther = 0, inEither = 0;
+        for (size_t c = 0; c < same.size(); ++c) inSame += same[c], inOther += cross[c], inEither += same[c] || cross[c];
+        r.sameShare = percent(inSame);
+        r.crossShare = percent(inOther);
+        r.share = percent(inEither);
+    }
+    return result;
+}
+
 ProofFigures proveLevel(const std::vector<std::uint8_t>& map, int n, const InputScript& script, int maxShift, std::FILE* trace) {
     ProofFigures p;
     Figure f{};
@@ -288,7 +465,10 @@ ProofFigures proveLevel(const std::vector<std::uint8_t>& map, int n, const Input
     RunFigures fresh;
     fresh.lowestAir = fullAir;
     std::vector<Snapshot> saves;
-    p.run = playOn(f, script, 0, fresh, &saves, trace);
+    const int blocks = countCode(tile::breakable);
+    SightWatch sight(p.sight);
+    p.run = playOn(f, script, 0, fresh, &saves, trace, &sight);
+    p.run.blocksBroken = blocks - countCode(tile::breakable);
     if (p.run.finished && maxShift > 0)
         for (JumpWindow w : jumpLines(script)) {
             const std::vector<int> move = linesStartingAt(script, w.poll);

@@ -42,6 +42,24 @@ struct MapFigures {
 };
 MapFigures measureMap(const std::vector<std::uint8_t>& map);
 
+// The widest run of gap columns (nothing solid and no water in rows 8-11).
+int widestGap(const std::vector<std::uint8_t>& map);
+
+// How much of each level repeats a 16-column stretch found elsewhere in the
+// game. Only what the figure meets counts (terrain, hazards, water, items,
+// monsters, the door); decoration and back walls count as empty, so a piece
+// pasted with other flowers on it is still the same piece.
+constexpr int repeatWidth = 16;
+struct Repetition {
+    int sameShare = 0;   // percent of the columns inside a stretch that recurs in the same level
+    int crossShare = 0;  // ... that recurs in another level
+    int share = 0;       // ... inside either
+    int mostColumn = -1; // first column of this level's most repeated stretch, -1 when none repeats
+    int mostCount = 0;   // how often that stretch occurs in the whole game
+    std::vector<int> mostLevels;  // the levels it occurs in (numbered from 1)
+};
+std::vector<Repetition> measureRepetition(const std::vector<std::vector<std::uint8_t>>& levels);
+
 // What one replay of a script did.
 struct RunFigures {
     bool finished = false;  // through the door with every item, no life lost
@@ -54,8 +72,29 @@ struct RunFigures {
     int stomps = 0;
     int bounceJumps = 0;    // jumps taken off a stomped monster
     int topRow = 11;        // highest row the figure reached
-    int extraLivesTaken = 0;
+    int extraLivesTaken = 0;  // extra-life cells taken (not the lives that points earn)
+    int points = 0;           // score earned in the level: items, broken blocks, stomps
+    int blocksBroken = 0;
 };
+
+// A place where the proof run asks the player to act on what the camera
+// does not show yet.
+struct SightMiss {
+    int frame;
+    int column;        // of the map, where it happens
+    std::string what;  // "hat guy seen 19 frames before reach", "landing 12 px off screen", ...
+};
+
+// What the camera showed along the proof run.
+struct SightFigures {
+    int monstersMet = 0;   // monsters the figure came within reach of
+    int landings = 0;      // jumps whose landing was checked
+    int doorMargin = 0;    // px from the view's left edge to the door when the last item was taken
+    std::vector<SightMiss> misses;
+};
+constexpr int sightFrames = 45;     // a monster is on screen this long before it can touch the figure...
+constexpr int lookStillFrames = 15; // ... or the figure stood still this long looking at it
+constexpr int reachPixels = 32;     // within this distance both ways a monster can touch the figure
 
 // The slack of one jump of the script: how many polls its line (with the
 // lines that start at the same poll) can move earlier and later, up to the
@@ -69,6 +108,7 @@ struct JumpWindow {
 
 struct ProofFigures {
     RunFigures run;
+    SightFigures sight;  // of the proof run
     std::vector<JumpWindow> windows;  // only when the run finishes
 };
 

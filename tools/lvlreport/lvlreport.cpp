@@ -64,6 +64,8 @@ struct LevelResult {
     bool hasScript = false;
     kw::ProofFigures proof;
     std::array<int, kw::MC_COUNT> taughtIn{};  // level number that first used each mechanic
+    kw::Repetition repetition;
+    int widestGap = 0;
 };
 
 [[noreturn]] void fail(const std::string& message) {
@@ -122,13 +124,16 @@ std::vector<LevelResult> measure(const Options& o) {
     std::FILE* trace = o.trace ? std::fopen(o.trace, "w") : nullptr;
     if (o.trace && !trace) fail(std::string(o.trace) + ": cannot be written");
     std::array<int, kw::MC_COUNT> firstUse{};
+    std::vector<std::vector<std::uint8_t>> levelMaps;
+    for (const LevelInput& level : o.levels) levelMaps.push_back(readBytes(level.file));
     for (size_t i = 0; i < o.levels.size(); ++i) {
         LevelResult r;
         r.input = o.levels[i];
-        const std::vector<std::uint8_t> bytes = readBytes(r.input.file);
+        const std::vector<std::uint8_t>& bytes = levelMaps[i];
         const kw::LevelReport check = kw::checkLevel(bytes.data(), bytes.size(), 0);
         if (check.faults & kw::levelLoadFaults) fail(r.input.file + ": not a level the game can load");
         r.map = kw::measureMap(bytes);
+        r.widestGap = kw::widestGap(bytes);
         r.hasScript = r.input.script != "-";
         if (r.hasScript) {
             kw::InputScript script;
@@ -143,6 +148,8 @@ std::vector<LevelResult> measure(const Options& o) {
         results.push_back(r);
     }
     if (trace) std::fclose(trace);
+    const std::vector<kw::Repetition> repetition = kw::measureRepetition(levelMaps);
+    for (size_t i = 0; i < results.size(); ++i) results[i].repetition = repetition[i];
     return results;
 }
 
@@ -158,8 +165,6 @@ int tightShare(const LevelResult& r) {
     return static_cast<int>((tight * 100 + static_cast<long>(r.proof.windows.size()) / 2) / static_cast<long>(r.proof.windows.size()));
 }
 
-// ---- the text report --------------------------------------------------------------
-
 void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void appendf(std::string& out, const char* format, ...) {
     char line[512];
@@ -169,6 +174,85 @@ void appendf(std::string& out, const char* format, ...) {
     va_end(args);
     out += line;
 }
+
+// ---- repetition, sight lines, score ------------------------------------------------
+
+std::string repetitionSection(const std::vector<LevelResult>& results) {
+    std::string out = "\nREPETITION (columns inside a 16-column stretch, decoration aside, that recurs: in the same level,\n"
+                      "in another level, in either; and the level's most repeated stretch)\n";
+    for (size_t i = 0; i < results.size(); ++i) {
+        const kw::Repetition& r = results[i].repetition;
+        appendf(out, "%-3zu %-9.9s same %3d%%  other %3d%%  either %3d%%", i + 1, results[i].input.name.c_str(), r.sameShare, r.crossShare, r.share);
+        if (r.mostColumn >= 0) {
+            std::string levels;
+            for (int l : r.mostLevels) levels += (levels.empty() ? "" : ",") + std::to_string(l);
+            appendf(out, "  most: columns %d-%d, %d times in level%s %s", r.mostColumn, r.mostColumn + kw::repeatWidth - 1, r.mostCount,
+                    r.mostLevels.size() > 1 ? "s" : "", levels.c_str());
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+std::string sightSection(const std::vector<LevelResult>& results) {
+    std::string out = "\nSIGHT LINES (over each proof run: monsters on screen 45 frames before they can touch the figure or looked at\n"
+                      "standing still for 15, every landing on screen when its jump starts, the door not behind the view when\n"
+                      "the last item is taken)\n";
+    for (size_t i = 0; i < results.size(); ++i) {
+        const LevelResult& r = results[i];
+        if (!r.proof.run.finished) {
+            appendf(out, "%-3zu %-9.9s no finished proof run\n", i + 1, r.input.name.c_str());
+            continue;
+        }
+        const kw::SightFigures& s = r.proof.sight;
+        appendf(out, "%-3zu %-9.9s monsters met %d, landings %d, door %d px into the view: %s\n", i + 1, r.input.name.c_str(), s.monstersMet,
+                s.landings, s.doorMargin, s.misses.empty() ? "ok" : (std::to_string(s.misses.size()) + " missed").c_str());
+        for (const kw::SightMiss& m : s.misses) appendf(out, "      frame %5d column %3d: %s\n", m.frame, m.column, m.what.c_str());
+    }
+    return out;
+}
+
+// The score of a perfect game: every level's points in play, its extra
+// lives, the time bonus and the life bonus, with a life for every hundred.
+struct PerfectRun {
+    int score = 0, lives = kw::startLives;
+    void add(int points) {
+        const int before = score;
+        score = std::min(9999, score + points);
+        if (lives <= 98) lives += score / 100 - before / 100;
+    }
+};
+PerfectRun perfectRun(const std::vector<LevelResult>& results) {
+    PerfectRun game;
+    for (const LevelResult& r : results) {
+        game.add(r.proof.run.points);
+        game.lives += r.proof.run.extraLivesTaken;
+        game.add(r.proof.run.timeLeft / 60);
+        game.add(game.lives);
+    }
+    return game;
+}
+
+std::string scoreSection(const std::vector<LevelResult>& results) {
+    std::string out = "\nSCORE (of each proof run: points in play = items, broken blocks and stomps; extra-life cells taken; the\n"
+                      "time bonus; and the game's score and lives after the level's bonuses, played perfectly from level 1)\n";
+    PerfectRun game;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const kw::RunFigures& run = results[i].proof.run;
+        game.add(run.points);
+        game.lives += run.extraLivesTaken;
+        game.add(run.timeLeft / 60);
+        game.add(game.lives);
+        appendf(out, "%-3zu %-9.9s points %3d (items %3d, blocks %2d, stomps %2d)  extra lives %d  time bonus %3d  game %4d, lives %2d\n", i + 1,
+                results[i].input.name.c_str(), run.points, results[i].map.items, run.blocksBroken, run.stomps, run.extraLivesTaken, run.timeLeft / 60,
+                game.score, game.lives);
+    }
+    appendf(out, "a perfect game scores %d\n", game.score);
+    return out;
+}
+
+// ---- the text report --------------------------------------------------------------
+
 
 std::string checkpointText(const kw::MapFigures& m) {
     if (m.checkpoints.empty()) return "0";
@@ -240,6 +324,9 @@ std::string textReport(const std::vector<LevelResult>& results, int maxShift) {
             if (w.width() <= 3) list += " " + std::to_string(w.line) + "@" + std::to_string(w.poll) + ":-" + std::to_string(w.earlier) + "/+" + std::to_string(w.later);
         if (!list.empty()) appendf(out, "%-3zu %-9.9s%s\n", i + 1, results[i].input.name.c_str(), list.c_str());
     }
+    out += repetitionSection(results);
+    out += sightSection(results);
+    out += scoreSection(results);
     return out;
 }
 
@@ -251,6 +338,26 @@ std::string textReport(const std::vector<LevelResult>& results, int maxShift) {
 // full game of 16 levels.
 constexpr int gameLevels = 16;
 constexpr int levelsPerWorld = 4;
+
+// Time left at the door, in percent, by world: the timer tightens from world
+// to world, and each world starts easier than it ends.
+struct TimeBand {
+    int low, high;
+};
+constexpr std::array<TimeBand, 4> timeBands = {{{50, 60}, {40, 50}, {30, 40}, {20, 35}}};
+TimeBand timeBand(int n) { return timeBands[static_cast<size_t>(std::clamp((n - 1) / levelsPerWorld, 0, 3))]; }
+
+// The smallest timing window a level may ask for: wide in the meadow, and
+// two polls only in the last two levels.
+int windowFloor(int n) {
+    if (n <= 4) return 5;
+    if (n <= 8) return 4;
+    if (n <= 14) return 3;
+    return 2;
+}
+constexpr int firstSecretLevel = 3;
+constexpr int maxRepeatShare = 10;
+constexpr int perfectScoreAbove = 2700;
 
 // The length a level must reach: its world's previous level's, or for the
 // first level of a world the first level of the world before. Lengths grow
@@ -267,15 +374,63 @@ std::string levelMisses(const LevelResult& r, int n, int shortestColumns) {
     if (!run.finished) {
         miss("a proof run that finishes");
     } else {
+        const TimeBand band = timeBand(n);
         const int left = percentOfTime(run.timeLeft);
-        if (n <= 4 && (left < 40 || left > 60)) miss("40-60% time left");
-        if (n >= 9 && (left < 15 || left > 35)) miss("15-35% time left");
-        if (smallestWindow(r) < 2) miss("no window below 2 polls");
+        if (left < band.low || left > band.high) miss(std::to_string(band.low) + "-" + std::to_string(band.high) + "% time left");
+        if (smallestWindow(r) < windowFloor(n)) miss("no window below " + std::to_string(windowFloor(n)) + " polls");
+        if (!r.proof.sight.misses.empty()) miss(std::to_string(r.proof.sight.misses.size()) + " sight lines missed");
+        if (n >= firstSecretLevel && run.extraLivesTaken == 0 && run.blocksBroken == 0) miss("a secret taken by the proof run");
     }
+    if (r.repetition.share > maxRepeatShare) miss("at most " + std::to_string(maxRepeatShare) + "% of columns in repeated stretches");
     if (n >= 3 && r.map.rowsUsed < 9) miss("nine rows or more");
     for (int c : r.map.checkpoints)
         if (c <= 12) miss("checkpoint at column " + std::to_string(c) + ", within 12 of the start");
     return misses.empty() ? "ok" : "misses: " + misses;
+}
+
+// The game-wide targets of the climb: each world's first level leaves more
+// time than its last, each world asks for tighter jumps than the one before
+// (a smaller window, or more jumps at the same smallest one), the widest gap
+// and the longest dive come in the last world, and a perfect game beats
+// every row of the default hiscore table.
+std::string worldTargets(const std::vector<LevelResult>& results) {
+    std::string out;
+    auto verdict = [](bool ok) { return ok ? "ok" : "MISS"; };
+    std::string slower;
+    for (int w = 0; w < gameLevels / levelsPerWorld; ++w) {
+        const LevelResult& first = results[static_cast<size_t>(w * levelsPerWorld)];
+        const LevelResult& last = results[static_cast<size_t>(w * levelsPerWorld + levelsPerWorld - 1)];
+        if (first.proof.run.timeLeft <= last.proof.run.timeLeft) slower += " " + std::to_string(w + 1);
+    }
+    appendf(out, "each world's first level leaves more time than its last: %s%s\n", verdict(slower.empty()),
+            slower.empty() ? "" : (", not in world" + slower).c_str());
+    std::string tighter, minima;
+    int previousMin = 0, previousAtMin = 0;
+    for (int w = 0; w < gameLevels / levelsPerWorld; ++w) {
+        int smallest = 0, atSmallest = 0;
+        for (int l = 0; l < levelsPerWorld; ++l)
+            for (const kw::JumpWindow& j : results[static_cast<size_t>(w * levelsPerWorld + l)].proof.windows) {
+                if (!smallest || j.width() < smallest) smallest = j.width(), atSmallest = 0;
+                if (j.width() == smallest) ++atSmallest;
+            }
+        appendf(minima, "%s%d x%d", w ? ", " : "", smallest, atSmallest);
+        if (w > 0 && !(smallest < previousMin || (smallest == previousMin && atSmallest > previousAtMin))) tighter += " " + std::to_string(w + 1);
+        previousMin = smallest, previousAtMin = atSmallest;
+    }
+    appendf(out, "each world's jumps tighter than the world before (smallest window x jumps at it: %s): %s%s\n", minima.c_str(),
+            verdict(tighter.empty()), tighter.empty() ? "" : (", not world" + tighter).c_str());
+    size_t widest = 0, deepest = 0;
+    for (size_t i = 1; i < results.size(); ++i) {
+        if (results[i].widestGap >= results[widest].widestGap) widest = i;
+        if (results[i].proof.run.finished && results[i].proof.run.lowestAir <= results[deepest].proof.run.lowestAir) deepest = i;
+    }
+    const size_t lastWorld = gameLevels - levelsPerWorld;
+    appendf(out, "the widest gap (%d columns, level %zu) in the last world: %s\n", results[widest].widestGap, widest + 1, verdict(widest >= lastWorld));
+    appendf(out, "the longest dive (air down to %d, level %zu) in the last world: %s\n", results[deepest].proof.run.lowestAir, deepest + 1,
+            verdict(deepest >= lastWorld));
+    const int perfect = perfectRun(results).score;
+    appendf(out, "a perfect game scores %d, more than %d: %s\n", perfect, perfectScoreAbove, verdict(perfect > perfectScoreAbove));
+    return out;
 }
 
 std::string targetsReport(const std::vector<LevelResult>& results) {
@@ -319,6 +474,7 @@ std::string targetsReport(const std::vector<LevelResult>& results) {
         previousPeak = peak;
     }
     const int peak16 = results.back().map.lethalTotal;
+    out += worldTargets(results);
     if (countLevels([&](const LevelResult& r) { return r.map.lethalTotal >= peak16; }) > 1) tooth += " level 16 is not the only peak;";
     appendf(out, "saw tooth of lethal things across the worlds: %s%s\n", verdict(tooth.empty()), tooth.c_str());
     return out;
