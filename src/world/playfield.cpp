@@ -114,7 +114,10 @@ void drawTitleOverlay(int k) {
 // - a cell of air, decoration, spikes, an item or a monster's start inside a
 //   back wall (wall on both sides of it or of its row of like cells, or above
 //   and below) shows the wall behind it instead of a hole into the sky, and
-//   so does the air above the waves of a pool under a back wall.
+//   so does the air above the waves of a pool under a back wall;
+// - spikes, an item or decoration under water (water on both sides of it or
+//   of its row of like cells, or above and below) show the water behind
+//   them instead of the black of the sky's lower rows.
 
 constexpr int grass = 21, earth = 23;
 constexpr int surfaceSearch = 32;  // cells searched each way for a wave to keep step with
@@ -190,6 +193,21 @@ int wallBehind(int column, int row, int code) {
     return tile::empty;
 }
 
+// The water a cell under water stands in (0 for none), found as the back
+// wall is; the plain water of its kind, so that a spike under the surface
+// does not show a wave, or seaweed behind it.
+int plainWater(int code) {
+    if (isLightWater(code) || isWave(code) || code == tile::piranhaMarker || (code >= 163 && code <= 165)) return tile::water;
+    return code;
+}
+int waterBehind(int column, int row, int code) {
+    const int left = beyondRun(column, row, -1, 0, code);
+    if (isWaterCode(left) && isWaterCode(beyondRun(column, row, 1, 0, code))) return plainWater(left);
+    const int above = beyondRun(column, row, 0, -1, code);
+    if (isWaterCode(above) && isWaterCode(beyondRun(column, row, 0, 1, code))) return plainWater(above);
+    return tile::empty;
+}
+
 }  // namespace
 
 void drawTiles(int k) {
@@ -207,6 +225,7 @@ void drawTiles(int k) {
                 if (isBackWall(cellCode(column, row - 1))) wall = cellCode(column, row - 1);
             } else if (!isSolidCode(code) && !isWaterCode(code) && !isBackWall(code)) {
                 wall = wallBehind(column, row, code);
+                if (wall == tile::empty && code != tile::empty) wall = waterBehind(column, row, code);
             }
             if (wall != tile::empty) blitImage(blocks[static_cast<size_t>(wall)], x, tileSize * row, screen);
             if (!t && code > 0 && code < tileCount)

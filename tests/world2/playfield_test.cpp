@@ -140,6 +140,9 @@ TEST_F(Playfield, CellsJoinTheirNeighboursWithoutChangingTheMap) {
     m.set(0, 8, 99).set(1, 8, 140).set(2, 8, 140).set(3, 8, 140).set(4, 8, 99);  // a row of spikes in a wall
     m.set(5, 8, 0).set(6, 8, 0).set(7, 8, 99);                                      // two cells of sky beside it
     m.set(9, 10, 95).set(10, 10, 30).set(11, 10, 49).set(12, 10, 95);               // a mushroom beside a torch in a wall
+    m.set(0, 2, 85).set(1, 2, 105).set(2, 2, 105).set(3, 2, 146);                  // spikes on a lake's floor
+    m.set(5, 1, 135).set(5, 2, 140).set(4, 2, 162).set(6, 2, 162);                 // hanging spikes in deep water
+    m.set(10, 3, 30).set(10, 4, 85);                                                // a mushroom over water, sky above
     ASSERT_TRUE(m.install());
     for (size_t i = 0; i < kw::wblocks.size(); ++i) kw::wblocks[i] = square(16, tileColour(240 + static_cast<int>(i)));
     const Uint32 waveLeft = tileColour(240), waveRight = tileColour(241);
@@ -167,7 +170,7 @@ TEST_F(Playfield, CellsJoinTheirNeighboursWithoutChangingTheMap) {
     // The wave squares here cover their whole cell, so the wall behind one
     // shows only in a wave of transparent pixels: give one a clear top row.
     SDL_Rect top{0, 0, 16, 1};
-    for (SDL_Surface* t : {kw::wblocks[0], kw::blocks[30], kw::blocks[46], kw::blocks[49], kw::blocks[51], kw::blocks[140]}) {
+    for (SDL_Surface* t : {kw::wblocks[0], kw::blocks[30], kw::blocks[46], kw::blocks[49], kw::blocks[51], kw::blocks[105], kw::blocks[140]}) {
         SDL_SetColorKey(t, SDL_SRCCOLORKEY, tileColour(250));
         SDL_FillRect(t, &top, tileColour(250));
     }
@@ -180,7 +183,11 @@ TEST_F(Playfield, CellsJoinTheirNeighboursWithoutChangingTheMap) {
     EXPECT_EQ(pixel(16 * 2 + 8, 16 * 8), tileColour(99)) << "the wall behind a row of spikes between walls";
     EXPECT_EQ(pixel(16 * 10 + 8, 16 * 10), tileColour(95)) << "the wall behind a mushroom beside a torch";
     EXPECT_EQ(pixel(16 * 11 + 8, 16 * 10), tileColour(95)) << "the wall behind a torch beside a mushroom";
-    for (const int code : {30, 46, 49, 51, 140}) {
+    EXPECT_EQ(pixel(16 * 1 + 8, 16 * 2), tileColour(85)) << "water behind spikes under water";
+    EXPECT_EQ(pixel(16 * 2 + 8, 16 * 2), tileColour(85)) << "plain water behind spikes beside seaweed";
+    EXPECT_EQ(pixel(16 * 5 + 8, 16 * 2), tileColour(162)) << "deep water behind hanging spikes in it";
+    EXPECT_EQ(pixel(16 * 10 + 8, 16 * 3), kw::BLACK) << "the sky behind a mushroom with water only below it";
+    for (const int code : {30, 46, 49, 51, 105, 140}) {
         SDL_SetColorKey(kw::blocks[static_cast<size_t>(code)], 0, 0);
         SDL_FillRect(kw::blocks[static_cast<size_t>(code)], nullptr, tileColour(code));
     }
