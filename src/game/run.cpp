@@ -60,7 +60,7 @@ void startLevel(Figure& figure) {
     else placeAtStart(figure);
     airLeft = fullAir;
     if (newMusic) {
-        music = loadMusic(level == 0 ? 0 : level % 17 + 2);
+        music = loadMusic(levelTrack(level));
         Mix_FadeInMusic(music, -1, 300);
         newMusic = false;
     }

@@ -70,6 +70,9 @@ constexpr int jingleTrack = 18;
 extern const std::array<const char*, sfxCount> snd_name;           // effect stems in sound.vxa
 extern const std::array<const char*, musicCount> musix;            // track stems in music.vxa
 extern const std::array<const char*, musicCount - 1> musix_titles; // sound-check titles
+// The track a level plays: the title screen (level 0) the title theme, each
+// level L of the game track L % 17 + 2, so level 16 the jingle.
+constexpr int levelTrack(int n) { return n == 0 ? 0 : n % 17 + 2; }
 
 extern int _mus_volume_100_;  // music volume setting, 0..100
 extern int _sfx_volume_100_;  // effect volume setting, 0..100

@@ -17,16 +17,18 @@ const std::array<const char*, sfxCount> snd_name = {
     "klonk", "krack", "aj", "blubb", "jipie", "chew", "knirk",
     "tada", "trdoor", "boink", "bat", "klack", "splash"};
 
+// Each level's tune by its place: track L + 2 accompanies level L (see
+// docs/levels.md for the table of levels, worlds and tracks).
 const std::array<const char*, musicCount> musix = {
-    "title",    "gameover", "lullaby",  "meadow",   "blobhop",  "bricks",   "lagoon",
-    "crumble",  "spikes",   "critters", "trapdoor", "deepcave", "hatguys",  "rubble",
-    "undertow", "batwings", "gauntlet", "lastmile", "jingle"};
+    "title",     "gameover", "lagoon",    "meadow",   "blobhop",   "bricks",   "hatguys",
+    "crumble",   "spikes",   "critters",  "trapdoor", "gatehouse", "dungeon",  "greathall",
+    "ramparts",  "rubble",   "undertow",  "graveyard", "jingle"};
 
 const std::array<const char*, musicCount - 1> musix_titles = {
-    "KWIMP THEME",    "GAME OVER",      "NIGHT LULLABY",  "MEADOW WALK",    "BLOB HOP",
-    "BRICK BREAKER",  "LAGOON WALTZ",   "CRUMBLING PATH", "SPIKE ALLEY",    "NIGHT CRITTERS",
-    "TRAPDOOR TANGO", "DEEP CAVE DIVE", "HAT GUY STROLL", "RUBBLE RUN",     "UNDERTOW",
-    "BAT WINGS",      "GAUNTLET",       "THE LAST MILE"};
+    "KWIMP THEME",    "GAME OVER",       "LAGOON WALTZ",   "MEADOW WALK",     "BLOB HOP",
+    "BRICK BREAKER",  "HAT GUY STROLL",  "CRUMBLING PATH", "SPIKE ALLEY",     "NIGHT CRITTERS",
+    "TRAPDOOR TANGO", "THE GATEHOUSE",   "FLOODED DUNGEON", "THE GREAT HALL", "ON THE RAMPARTS",
+    "RUBBLE RUN",     "UNDERTOW",        "GRAVEYARD WALTZ"};
 
 }  // namespace kw
 

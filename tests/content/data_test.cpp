@@ -8,6 +8,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -258,6 +260,36 @@ TEST_F(GameData, MusicTitlesFitTheSoundCheck) {
         for (char c : t) EXPECT_TRUE(c >= 32 && c <= 90 && !std::islower(static_cast<unsigned char>(c))) << t;
     }
     EXPECT_STREQ(kw::musix[kw::jingleTrack], "jingle");
+}
+
+// The level table of docs/levels.md names, for every level, the map the
+// game loads and the track it plays; the game must agree, by name and title.
+TEST_F(GameData, EveryLevelPlaysTheTrackTheLevelTableNames) {
+    std::ifstream doc(std::string(KWIMP_SOURCE_DIR) + "/docs/levels.md");
+    ASSERT_TRUE(doc) << "docs/levels.md";
+    std::array<bool, kw::levelCount> seen{};
+    std::string line;
+    while (std::getline(doc, line)) {
+        // | level | stem | world | what it is | track | tune | title |
+        std::vector<std::string> cells;
+        std::stringstream row(line);
+        for (std::string cell; std::getline(row, cell, '|');) {
+            const size_t first = cell.find_first_not_of(' ');
+            cells.push_back(first == std::string::npos ? "" : cell.substr(first, cell.find_last_not_of(' ') - first + 1));
+        }
+        if (cells.size() != 8 || cells[1].empty() || !std::isdigit(static_cast<unsigned char>(cells[1][0]))) continue;
+        const int level = std::stoi(cells[1]);
+        ASSERT_TRUE(level >= 0 && level < kw::levelCount) << line;
+        SCOPED_TRACE("level " + cells[1]);
+        seen[static_cast<size_t>(level)] = true;
+        EXPECT_EQ(cells[2], kw::levelNames[static_cast<size_t>(level)]);
+        const int track = kw::levelTrack(level);
+        EXPECT_EQ(std::stoi(cells[5]), track);
+        EXPECT_EQ(cells[6], kw::musix[static_cast<size_t>(track)]);
+        EXPECT_EQ(cells[7], track < kw::jingleTrack ? kw::musix_titles[static_cast<size_t>(track)] : "-");
+        EXPECT_TRUE(member(kw::ARC_MUSIC, cells[6] + ".xm")) << cells[6];
+    }
+    for (int level = 0; level < kw::levelCount; ++level) EXPECT_TRUE(seen[static_cast<size_t>(level)]) << "level " << level << " is not in the table";
 }
 
 // ImageMagick, sox and xmp read the members without the game's libraries.

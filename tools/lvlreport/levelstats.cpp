@@ -283,7 +283,7 @@ RunFigures playOn(Figure& f, const InputScript& script, long k, RunFigures r, st
         r.extraLivesTaken += (lives - livesBefore) - (score / 100 - scoreBefore / 100);
         if (sight) sight->frame(k, f, jumpStarted);
         if (trace) {
-            std::fprintf(trace, "poll %ld k %ld x %d y %d dy %d stars %d air %d time %d", poll, k, f.x, f.y, f.dy, stars, airLeft, timeLeft);
+            std::fprintf(trace, "poll %ld k %ld x %d y %d dy %d stars %d air %d time %d step %d", poll, k, f.x, f.y, f.dy, stars, airLeft, timeLeft, step);
             for (const Monster& m : monst)
                 if (m.active) std::fprintf(trace, " m%d %d,%d", m.kind, m.x, m.y);
             std::fputs(f.dying || !f.alive ? " lost\n" : "\n", trace);

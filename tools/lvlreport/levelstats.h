@@ -116,7 +116,7 @@ struct ProofFigures {
 // test level) and, when maxShift > 0 and the run finishes, searches every
 // jump's window up to maxShift polls each way. With a trace file, the proof
 // run writes one line per frame of play there: poll, frame, the figure's
-// x, y and dy, items left, air and time left, and each active monster as
+// x, y and dy, items left, air, time left and the view's left edge, and each active monster as
 // m<kind> x,y.
 ProofFigures proveLevel(const std::vector<std::uint8_t>& map, int n, const InputScript& script, int maxShift, std::FILE* trace = nullptr);
 
