@@ -64,7 +64,7 @@ ln -sfn "$game/mapsen" "$out/run/mapsen"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 echo "== playing $frames frames with seed $seed ($player)"
-if ! (cd "$out/run" && "$player" "$seed" "$frames" ../soak.rec "$repo/bench" >../play.txt 2>&1); then
+if ! (cd "$out/run" && ${KWIMP_EMULATOR:-} "$player" "$seed" "$frames" ../soak.rec "$repo/bench" >../play.txt 2>&1); then
   cat "$out/play.txt"
   echo "soak: the random player failed (seed $seed); see $out" >&2
   exit 1
@@ -93,7 +93,7 @@ summary=$!
 echo "== replaying it in $game ($mode)"
 (cd "$out/run" && ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions="$repo/tests/lsan.supp" KWIMP_STATE_LOG="$out/state.fifo" \
-  exec "$game/kwimp" "$mode" ../soak.rec >../replay.txt 2>&1) &
+  exec ${KWIMP_EMULATOR:-} "$game/kwimp" "$mode" ../soak.rec >../replay.txt 2>&1) &
 replay=$!
 # Resident memory, sampled twice a second: kB per sample.
 : >"$out/rss.txt"

@@ -26,8 +26,8 @@ function(kwimp_pack_archive)
   set(out "${KWIMP_GAME_DIR}/data/${ARG_NAME}.vxa")
   add_custom_command(
     OUTPUT "${out}"
-    COMMAND vxa pack "${out}" ${ARG_MEMBERS}
-    DEPENDS vxa ${ARG_MEMBERS}
+    COMMAND ${KWIMP_TOOL_vxa} pack "${out}" ${ARG_MEMBERS}
+    DEPENDS ${KWIMP_TOOL_vxa} ${ARG_MEMBERS}
     COMMENT "Packing ${ARG_NAME}.vxa"
     VERBATIM)
   add_custom_target(archive_${ARG_NAME} ALL DEPENDS "${out}")

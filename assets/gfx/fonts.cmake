@@ -4,8 +4,8 @@ set(KWIMP_FONT_GRID "${CMAKE_CURRENT_SOURCE_DIR}/fonts/font8.txt")
 foreach(sheet font fontbig)
   add_custom_command(
     OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${sheet}.bmp"
-    COMMAND mkpictures ${sheet} "${KWIMP_FONT_GRID}" "${CMAKE_CURRENT_BINARY_DIR}/${sheet}.bmp"
-    DEPENDS mkpictures "${KWIMP_FONT_GRID}"
+    COMMAND ${KWIMP_TOOL_mkpictures} ${sheet} "${KWIMP_FONT_GRID}" "${CMAKE_CURRENT_BINARY_DIR}/${sheet}.bmp"
+    DEPENDS ${KWIMP_TOOL_mkpictures} "${KWIMP_FONT_GRID}"
     COMMENT "Drawing ${sheet}.bmp"
     VERBATIM)
   list(APPEND GFX_MEMBERS "${CMAKE_CURRENT_BINARY_DIR}/${sheet}.bmp")

@@ -9,8 +9,8 @@ foreach(name IN LISTS kwimp_picture_names)
 endforeach()
 add_custom_command(
   OUTPUT ${kwimp_picture_files}
-  COMMAND mkpictures all "${CMAKE_CURRENT_SOURCE_DIR}/fonts/font8.txt" "${CMAKE_CURRENT_BINARY_DIR}"
-  DEPENDS mkpictures "${CMAKE_CURRENT_SOURCE_DIR}/fonts/font8.txt"
+  COMMAND ${KWIMP_TOOL_mkpictures} all "${CMAKE_CURRENT_SOURCE_DIR}/fonts/font8.txt" "${CMAKE_CURRENT_BINARY_DIR}"
+  DEPENDS ${KWIMP_TOOL_mkpictures} "${CMAKE_CURRENT_SOURCE_DIR}/fonts/font8.txt"
   COMMENT "Drawing the larger pictures"
   VERBATIM)
 list(APPEND GFX_MEMBERS ${kwimp_picture_files})

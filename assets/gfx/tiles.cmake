@@ -14,8 +14,8 @@ foreach(tiles_set IN ITEMS classic deluxe)
   endif()
   add_custom_command(
     OUTPUT "${tiles_out}"
-    COMMAND mktiles --set ${tiles_set} --src "${tiles_src}" --out "${tiles_out}"
-    DEPENDS mktiles ${tiles_sources}
+    COMMAND ${KWIMP_TOOL_mktiles} --set ${tiles_set} --src "${tiles_src}" --out "${tiles_out}"
+    DEPENDS ${KWIMP_TOOL_mktiles} ${tiles_sources}
     COMMENT "Building the ${tiles_set} tile sheet"
     VERBATIM)
   list(APPEND GFX_MEMBERS "${tiles_out}")

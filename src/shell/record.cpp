@@ -201,8 +201,10 @@ bool parseLine(const char* line, long number, RecordOptions& options, bool& ende
         musicAnswers.push_back(static_cast<int>(a));
         return true;
     }
-    if (std::sscanf(line, "T %ld", &a) == 1 && a >= 0 && a <= 0xFFFFFFFFl) {
-        seeds.push_back(static_cast<Uint32>(a));
+    // A clock value is 32 bits unsigned: read it wider than a 32-bit long.
+    long long clock = 0;
+    if (std::sscanf(line, "T %lld", &clock) == 1 && clock >= 0 && clock <= 0xFFFFFFFFll) {
+        seeds.push_back(static_cast<Uint32>(clock));
         return true;
     }
     if (std::sscanf(line, "G %ld %llx", &a, &h) == 2) {

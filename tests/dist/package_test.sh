@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Makes the Debian package, checks it, unpacks it into a temporary root and
 # runs the installed launcher from there with a temporary HOME.
-# usage: package_test.sh BUILD_DIR BENCH_DIR APP_ID
+# usage: package_test.sh BUILD_DIR BENCH_DIR APP_ID [ARCH]
+# With ARCH (a cross build's Debian architecture) the package of that
+# architecture is made and its control fields and files checked; lintian and
+# the launcher run are left to the native build, whose package holds the same
+# files for the build machine.
 set -euo pipefail
-build=$1 bench=$2 app=$3
+build=$1 bench=$2 app=$3 cross_arch=${4:-}
 work=$(mktemp -d /tmp/kwimp-package-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "package: $*"; exit 1; }
 
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
-arch=$(dpkg --print-architecture)
+arch=${cross_arch:-$(dpkg --print-architecture)}
 cpack --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.txt" 2>&1 || { cat "$work/cpack.txt"; fail "cpack failed"; }
 deb="$work/pkg/kwimp_${version}_${arch}.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$work/pkg")"
@@ -17,9 +21,20 @@ deb="$work/pkg/kwimp_${version}_${arch}.deb"
 # The control fields: the games section and the three libraries.
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section is $(dpkg-deb -f "$deb" Section), not games"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in 'libsdl1\.2' 'libsdl-mixer1\.2' 'zlib1g'; do
+for lib in 'libsdl1\.2' 'libsdl-mixer1\.2' 'zlib1g' 'libudev1'; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "the package is for $(dpkg-deb -f "$deb" Architecture), not $arch"
+if [ -n "$cross_arch" ]; then
+  root="$work/root"
+  dpkg-deb -x "$deb" "$root"
+  file -b "$root/usr/lib/games/kwimp/kwimp" | grep -q "ARM" || fail "the game in the package is not an ARM program: $(file -b "$root/usr/lib/games/kwimp/kwimp")"
+  for f in games/kwimp games/vxa games/lvlcheck games/levelpic share/games/kwimp/data/maps.vxa share/games/kwimp/mapsen/test.bin; do
+    [ -e "$root/usr/$f" ] || fail "the package lacks /usr/$f"
+  done
+  echo "package: $(basename "$deb"): fields and files checked; lintian and the launcher run only in the native build (skipped here)"
+  exit 0
+fi
 
 # lintian: no error and no warning. Only the maintainer's address is left to
 # whoever publishes the package (KWIMP_PACKAGE_MAINTAINER, "Name <address>");

@@ -29,7 +29,7 @@ export DISPLAY=$display
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $display"
 
-(cd "$work" && SDL_AUDIODRIVER=dummy KWIMP_FRAME_LOG="$work/live.frames" exec "$kwimp" --scale $scale --record "$work/intro.rec") \
+(cd "$work" && SDL_AUDIODRIVER=dummy KWIMP_FRAME_LOG="$work/live.frames" exec ${KWIMP_EMULATOR:-} "$kwimp" --scale $scale --record "$work/intro.rec") \
   >"$work/out.txt" 2>&1 &
 game_pid=$!
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^KWIMP$' | head -1 || true)
@@ -51,10 +51,10 @@ shot() { import -window "$wid" "$work/$1.png"; }
 # says whether anything does.
 same_as() {  # same_as SHOT EXPECTED.bmp Y HEIGHT
   convert "$work/$1.png" -type TrueColor "BMP3:$work/$1.bmp"
-  "$compare" "$work/$1.bmp" "$2" "$scale" "$3" "$4"
+  ${KWIMP_EMULATOR:-} "$compare" "$work/$1.bmp" "$2" "$scale" "$3" "$4"
 }
 expect_same() {  # expect_same WHAT SHOT SCREEN LANGUAGE Y HEIGHT
-  "$render" "$game" "$3" "$4" "$work/expect-$2.bmp" || fail "cannot render $3"
+  ${KWIMP_EMULATOR:-} "$render" "$game" "$3" "$4" "$work/expect-$2.bmp" || fail "cannot render $3"
   local d
   d=$(same_as "$2" "$work/expect-$2.bmp" "$5" "$6") || fail "$1: $d against the $3 screen rendered headless"
   echo "e2e: $1: ok ($d)"
@@ -73,7 +73,7 @@ for _ in $(seq 60); do
   sleep 0.5
 done
 # On a very busy machine the jingle may have ended the screen by itself.
-"$render" "$game" language 0 "$work/expect-language-en.bmp" || fail "cannot render the language screen"
+${KWIMP_EMULATOR:-} "$render" "$game" language 0 "$work/expect-language-en.bmp" || fail "cannot render the language screen"
 same_as opening "$work/expect-language-en.bmp" 0 240 >/dev/null || key Return
 
 # Language screen: RIGHT moves the cursor under the German flag; a click
@@ -140,7 +140,7 @@ game_pid=""
 for run in 1 2; do
   rm -f "$work/hiscores.dat"
   (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KWIMP_FRAME_LOG="$work/replay$run.frames" \
-    "$kwimp" --timedemo "$work/intro.rec") >"$work/demo$run.txt" 2>&1 || fail "timedemo $run failed: $(cat "$work/demo$run.txt")"
+    ${KWIMP_EMULATOR:-} "$kwimp" --timedemo "$work/intro.rec") >"$work/demo$run.txt" 2>&1 || fail "timedemo $run failed: $(cat "$work/demo$run.txt")"
 done
 grep -Eq '^[0-9]+ frames in [0-9.]+ seconds: [0-9.]+ frames per second$' "$work/demo1.txt" ||
   fail "no timedemo line: $(cat "$work/demo1.txt")"

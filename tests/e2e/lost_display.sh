@@ -22,7 +22,7 @@ xvfb_pid=$!
 export DISPLAY=":$n"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on :$n"
-(cd "$work" && SDL_AUDIODRIVER=dummy exec "$kwimp" --scale 1) >"$work/out.txt" 2>&1 &
+(cd "$work" && SDL_AUDIODRIVER=dummy exec ${KWIMP_EMULATOR:-} "$kwimp" --scale 1) >"$work/out.txt" 2>&1 &
 game_pid=$!
 timeout 30 xdotool search --sync --onlyvisible --name '^KWIMP$' >/dev/null || fail "no KWIMP window"
 sleep 1

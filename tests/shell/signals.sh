@@ -13,7 +13,7 @@ ln -s "$game/data" "$work/data"
 for signal in INT TERM HUP; do
   rm -f "$work/kwimp.cfg" "$work/frames.txt"
   printf 'sfx_volume=40\n' >"$work/kwimp.cfg"
-  (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KWIMP_FRAME_LOG="$work/frames.txt" exec "$kwimp") \
+  (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KWIMP_FRAME_LOG="$work/frames.txt" exec ${KWIMP_EMULATOR:-} "$kwimp") \
     >"$work/out.txt" 2>&1 &
   pid=$!
   # Wait until the intro screens are being drawn.

@@ -163,7 +163,9 @@ void translate(const std::vector<Band>& bands, const Legend& legend, const Repor
             for (int row = 0; row < rowsPerBand; ++row) {
                 const SourceLine& line = band.rows[static_cast<std::size_t>(row)];
                 const char c = line.text[static_cast<std::size_t>(x)];
-                const int code = (c >= 0 && c < 127) ? legend.codes[static_cast<std::size_t>(c)] : -1;
+                // As a byte, whether char is signed or not on this machine.
+                const auto byte = static_cast<unsigned char>(c);
+                const int code = byte < 127 ? legend.codes[byte] : -1;
                 if (code < 0) {
                     if (!isBlank(c)) report.at(line.number, x + 1, "unknown character " + quoted(c) + " (not in the legend)");
                     out.map.cells.push_back(0);

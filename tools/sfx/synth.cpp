@@ -185,7 +185,7 @@ std::vector<double> decimate(const std::vector<double>& in) {
         double acc = 0.0;
         for (int k = 0; k < kFirTaps; ++k) {
             const long long j = centre + k - kFirTaps / 2;
-            if (j >= 0 && j < count) acc += taps[k] * in[j];
+            if (j >= 0 && j < count) acc += taps[k] * in[static_cast<size_t>(j)];
         }
         out[i] = acc;
     }

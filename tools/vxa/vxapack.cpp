@@ -59,7 +59,7 @@ bool buildArchive(const std::vector<Member>& members, std::vector<std::uint8_t>&
             error = "cannot compress member '" + m.name + "'";
             return false;
         }
-        if (out.size() + packedSize > 0xFFFFFFFFull) {
+        if (static_cast<unsigned long long>(out.size()) + packedSize > 0xFFFFFFFFull) {
             error = "the archive would exceed 4 GiB";
             return false;
         }
