@@ -137,10 +137,15 @@ bool staysPut(int code) {
            !(code >= 200 && code <= 203);
 }
 
+bool isDressing(int code);
+int waterBehind(int column, int row, int code);
+
+// Light water with air above it: not under water, a block, a piranha's
+// marker, or spikes or an item standing in the water (the surface is higher).
 bool openWater(int column, int row) {
     const int above = cellCode(column, row - 1);
-    return isLightWater(cellCode(column, row)) && !isWaterCode(above) && !isSolidCode(above) &&
-           above != tile::piranhaMarker;
+    if (!isLightWater(cellCode(column, row)) || isWaterCode(above) || isSolidCode(above) || above == tile::piranhaMarker) return false;
+    return !(isDressing(above) && waterBehind(column, row - 1, above) != tile::empty);
 }
 
 // The wave half an open water cell shows: the one that continues the nearest

@@ -141,7 +141,7 @@ TEST_F(Playfield, CellsJoinTheirNeighboursWithoutChangingTheMap) {
     m.set(5, 8, 0).set(6, 8, 0).set(7, 8, 99);                                      // two cells of sky beside it
     m.set(9, 10, 95).set(10, 10, 30).set(11, 10, 49).set(12, 10, 95);               // a mushroom beside a torch in a wall
     m.set(0, 2, 85).set(1, 2, 105).set(2, 2, 105).set(3, 2, 146);                  // spikes on a lake's floor
-    m.set(5, 1, 135).set(5, 2, 140).set(4, 2, 162).set(6, 2, 162);                 // hanging spikes in deep water
+    m.set(5, 1, 135).set(5, 2, 140).set(4, 2, 162).set(6, 2, 162).set(5, 3, 85);  // hanging spikes in deep water, light below
     m.set(10, 3, 30).set(10, 4, 85);                                                // a mushroom over water, sky above
     ASSERT_TRUE(m.install());
     for (size_t i = 0; i < kw::wblocks.size(); ++i) kw::wblocks[i] = square(16, tileColour(240 + static_cast<int>(i)));
@@ -163,6 +163,7 @@ TEST_F(Playfield, CellsJoinTheirNeighboursWithoutChangingTheMap) {
         {5, 8, kw::BLACK, "a gap of two empty cells in a wall"},
         {18, 5, tileColour(85), "water under a piranha's marker"},
         {19, 5, waveRight, "open water with no wave in its row: the column's half"},
+        {5, 3, tileColour(85), "water under hanging spikes that stand in water: no surface"},
     };
     SDL_FillRect(screen, nullptr, kw::BLACK);
     kw::drawTiles(0);
