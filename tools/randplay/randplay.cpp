@@ -97,6 +97,16 @@ void click(int x, int y) {
     feedEvent(e);
 }
 
+// A click at a random place of the given ranges. The draws are made one
+// statement at a time: the order in which a call's arguments are evaluated
+// differs between compilers and machines, and one seed must make one run.
+void clickIn(int left, int right, int top, int bottom) {
+    const int x = between(left, right);
+    const int y = between(top, bottom);
+    click(x, y);
+}
+
+
 void joyButton(int button, bool down) {
     SDL_Event e{};
     e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
@@ -150,6 +160,12 @@ bool confirms(const Hold& h) {
     return false;
 }
 
+// Holds a key for a random number of polls, the key drawn first.
+void holdEither(int first, int second, long now, int shortest, int longest) {
+    const int key = chance(2) ? first : second;
+    holdKey(key, now, between(shortest, longest));
+}
+
 bool onTitle() { return played && playPoll >= 0 && level == 0; }
 
 // Lets go of the holds whose time has come. On the title at most one
@@ -180,10 +196,10 @@ void confirm() {
 void menuTowards(int at, int to, int top, int lineHeight) {
     const bool byClick = chance(3);
     if (at == to) {
-        if (byClick) click(between(0, 319), top + (to - 1) * lineHeight + roll(lineHeight));
+        if (byClick) clickIn(0, 319, top + (to - 1) * lineHeight, top + to * lineHeight - 1);
         else confirm();
     } else if (byClick) {
-        click(between(0, 319), top + (to - 1) * lineHeight + roll(lineHeight));
+        clickIn(0, 319, top + (to - 1) * lineHeight, top + to * lineHeight - 1);
     } else {
         tap(to < at ? (chance(2) ? UP_KEY : LEFT_KEY) : (chance(2) ? DOWN_KEY : RIGHT_KEY));
     }
@@ -287,7 +303,7 @@ void titleInput(long now) {
         if (what < 5) tap(START_KEY);
         else if (what < 7) tap(chance(2) ? RIGHT_KEY : DOWN_KEY);
         else if (what < 8) tap(chance(2) ? UP_KEY : LEFT_KEY);
-        else click(between(0, 319), between(0, 239));
+        else clickIn(0, 319, 0, 239);
     } else if (workflow >= menuNewGame && workflow < menuExit) {
         if (!chance(10)) return;
         const int w = roll(100);
@@ -296,19 +312,19 @@ void titleInput(long now) {
     } else if (workflow == pageHiscores) {
         if (!chance(20)) return;
         if (chance(2)) confirm();
-        else click(between(0, 319), between(0, 239));
+        else clickIn(0, 319, 0, 239);
     } else if (workflow == pageOptions) {
         if (!chance(6)) return;
         if (pagePolls > 600 || chance(40)) {  // back to the menu
             if (cfgIndex == optBack) tap(START_KEY);
-            else if (chance(2)) click(between(0, 319), between(182, 190));
+            else if (chance(2)) clickIn(0, 319, 182, 190);
             else tap(DOWN_KEY);
             return;
         }
         const int what = roll(20);
-        if (what < 6) holdKey(chance(2) ? UP_KEY : DOWN_KEY, now, between(1, 30));
-        else if (what < 12) holdKey(chance(2) ? LEFT_KEY : RIGHT_KEY, now, between(1, 40));
-        else if (what < 16) click(between(0, 319), between(72, 190));
+        if (what < 6) holdEither(UP_KEY, DOWN_KEY, now, 1, 30);
+        else if (what < 12) holdEither(LEFT_KEY, RIGHT_KEY, now, 1, 40);
+        else if (what < 16) clickIn(0, 319, 72, 190);
         else if (what < 17 && cfgIndex == optKeys) tap(START_KEY);
         else if (what >= 17 && cfgIndex != optKeys) tap(START_KEY);
     }
@@ -342,19 +358,25 @@ void playInput(long now) {
         e.type = SDL_QUIT;
         feedEvent(e);
     }
-    if (chance(1000)) click(between(0, 319), between(0, 239));
+    if (chance(1000)) clickIn(0, 319, 0, 239);
     if (chance(500)) {  // the joystick: a stick, the hat or a button
         const int what = roll(3);
-        if (what == 0) hold(Hold::axis, roll(2), now, between(5, 120));
-        else if (what == 1) joyHat(chance(4) ? 0 : 1 << roll(4));
-        else hold(Hold::button, roll(8), now, between(1, 30));
+        if (what == 0) {
+            const int axis = roll(2);
+            hold(Hold::axis, axis, now, between(5, 120));
+        } else if (what == 1) {
+            joyHat(chance(4) ? 0 : 1 << roll(4));
+        } else {
+            const int button = roll(8);
+            hold(Hold::button, button, now, between(1, 30));
+        }
     }
 }
 
 void answerQuestion() {
     if (!chance(3)) return;
     const bool yes = chance(3);
-    if (chance(3)) click(yes ? between(0, 159) : between(160, 319), between(0, 239));
+    if (chance(3)) clickIn(yes ? 0 : 160, yes ? 159 : 319, 0, 239);
     else tap(yes ? LEFT_KEY : RIGHT_KEY);
 }
 
@@ -364,10 +386,10 @@ void gameOverInput(long now) {
     const int what = roll(10);
     if (what < 3) tap(START_KEY);
     else if (what < 5) holdKey(START_KEY, now, between(1, 3));
-    else if (what < 6) holdKey(chance(2) ? UP_KEY : DOWN_KEY, now, between(1, 12));
+    else if (what < 6) holdEither(UP_KEY, DOWN_KEY, now, 1, 12);
     else if (what < 7) holdKey(RIGHT_KEY, now, between(1, 4));
     else if (what < 9) tap(chance(3) ? RIGHT_KEY : LEFT_KEY);
-    else click(between(0, 319), between(0, 239));
+    else clickIn(0, 319, 0, 239);
 }
 
 // The story, level end and closing screens, the name entry after the
@@ -377,7 +399,7 @@ void screenInput(long now) {
     const int what = roll(10);
     if (what < 5) tap(START_KEY);
     else if (what < 6) holdKey(START_KEY, now, between(1, 3));
-    else if (what < 8) click(between(0, 319), between(0, 239));
+    else if (what < 8) clickIn(0, 319, 0, 239);
     else tap(chance(2) ? FIRE_KEY : JUMP_KEY);
 }
 
@@ -423,7 +445,7 @@ void makeInput(long poll) {
             const int what = roll(10);
             if (what < 6) tap(START_KEY);
             else if (what < 9) tap(chance(2) ? LEFT_KEY : RIGHT_KEY);
-            else click(between(0, 319), between(0, 239));
+            else clickIn(0, 319, 0, 239);
         }
     } else if (inPlay && level == 0) {
         titleInput(poll);
