@@ -183,6 +183,10 @@ void openJoystick();  // joystick 0, through the game-controller mapping when it
 // The window enlargement for a desktop of the given size: the largest whole
 // number whose 320 x 240 window fits, 3 when the size is unknown (0 x 0).
 int desktopScale(int desktopWidth, int desktopHeight);
+// Whether an X or Wayland display is there to show a window on.
+bool windowSystem();
+// The renderer settings made before SDL starts (see startup.cpp).
+void choosePresentation();
 
 int exitGame();  // releases everything in a fixed order, writes the configuration; 0
 

@@ -57,18 +57,30 @@ bool hintIsOn(const char* value) {
 
 bool graphicsProcessor() { return access("/dev/dri/renderD128", R_OK) == 0; }
 
+}  // namespace
+
+bool windowSystem() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
 // How frames reach the screen; the compatibility layer and SDL read these
 // settings when video starts, so they are made before SDL_Init. Pixels stay
 // crisp. Without a graphics processor, SDL's OpenGL renderer runs on the
 // software rasteriser and costs many times what drawing the frame does,
 // while SDL's software renderer enlarges the frame straight into a
-// shared-memory window surface. A player's own settings win.
+// shared-memory window surface. That surface exists only where a window
+// system is: on a console SDL's framebuffer driver (KMSDRM) has none, so
+// there SDL is left to choose. A player's own settings win.
 void choosePresentation() {
     setUnlessSet("SDL12COMPAT_SCALE_METHOD", "nearest");
-    if (graphicsProcessor()) return;
+    if (graphicsProcessor() || !windowSystem()) return;
     setUnlessSet("SDL_RENDER_DRIVER", "software");
     setUnlessSet("SDL_FRAMEBUFFER_ACCELERATION", "0");
 }
+
+namespace {
 
 // A driver that shows nothing to anyone: enlarging its frames would only cost time.
 bool headlessVideo() {

@@ -1,6 +1,8 @@
 // commandline_test.cpp - the options, the help text and the fatal-error line.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -92,6 +94,27 @@ TEST(CommandLine, DesktopScaleIsTheLargestThatFits) {
     EXPECT_EQ(kw::desktopScale(1920, 1080), 4);
     EXPECT_EQ(kw::desktopScale(640, 479), 1);
     EXPECT_EQ(kw::desktopScale(3840, 2160), 9);
+}
+
+// Without a graphics processor the game asks for SDL's software renderer and
+// a plain window surface, but only where a window system is: on a console
+// the framebuffer driver has no window surface and SDL chooses for itself.
+TEST(CommandLine, TheSoftwareRendererIsAskedForOnlyUnderAWindowSystem) {
+    if (access("/dev/dri/renderD128", R_OK) == 0) GTEST_SKIP() << "this machine has a graphics processor";
+    struct Case {
+        const char* display;
+        const char* wayland;
+        bool software;
+    } const cases[] = {{nullptr, nullptr, false}, {"", "", false}, {":0", nullptr, true}, {nullptr, "wayland-0", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.display ? c.display : "(unset)") + " / " + (c.wayland ? c.wayland : "(unset)"));
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"}) unsetenv(name);
+        if (c.display) setenv("DISPLAY", c.display, 1);
+        if (c.wayland) setenv("WAYLAND_DISPLAY", c.wayland, 1);
+        kw::choosePresentation();
+        EXPECT_EQ(std::getenv("SDL_RENDER_DRIVER") != nullptr, c.software);
+        EXPECT_EQ(std::getenv("SDL_FRAMEBUFFER_ACCELERATION") != nullptr, c.software);
+    }
 }
 
 TEST(CommandLine, BadRecordingsAreRefusedWithStatusOne) {
