@@ -50,20 +50,21 @@ TEST_F(Replay, AChangedRunIsCaughtAtItsFirstDifferentFrameByEitherKindOfReplay) 
 }
 
 constexpr const char* titleStart = "level 0 k 0 ";
-constexpr const char* level1Start = "level 1 k 0 x 16 y 144 dy 0 alive 1 dying 0 stars 28 ";
+constexpr const char* level1Start = "level 1 k 0 x 16 y 144 dy 0 alive 1 dying 0 stars 97 ";
 
-// Title, NEW GAME, the story screen, level 1 through its door, the bonuses
-// (69 for 4180 frames of time left, then 6 for the lives, which crosses
-// 100 points and earns a life), the save, and CONTINUE starting level 2.
+// Title, NEW GAME, the story screen, level 1 through its door with all 97
+// items, the bonuses (69 for 4195 frames of time left, which crosses 100
+// points and earns a life, then 7 for the lives), the save, and CONTINUE
+// starting level 2.
 TEST_F(Replay, ANewGameThroughLevelOneIsSavedAndContinuesOnLevelTwo) {
     for (const char* mode : replayModes) {
         SCOPED_TRACE(mode);
         clearFolder();
         replay(BENCH_DIR "/newgame.rec", mode);
         expectInSync();
-        const std::string level2 = "level 2 k 0 x 16 y 144 dy 0 alive 1 dying 0 stars 30 ";
+        const std::string level2 = "level 2 k 0 x 16 y 144 dy 0 alive 1 dying 0 stars 85 ";
         expectMilestones({titleStart, "screen story level 1 score 0", std::string(level1Start) + "lives 6 score 0 ",
-                          "screen level-end level 1 score 28", level2 + "lives 7 score 103 ", titleStart,
+                          "screen level-end level 1 score 97", level2 + "lives 7 score 173 ", titleStart,
                           level2 + "lives 6 score 0 ", titleStart});
         int savedLevels = -1;
         inFolder([&] { savedLevels = kw::loadGame(); });
