@@ -38,7 +38,7 @@ levels::Legend testLegend() {
     std::vector<std::string> errors;
     levels::readLegendFile(
         ". 0 empty\n= 21 ground\n* 41 item\n( 27 door\n) 28 door\n{ 47 door\n} 48 door\n"
-        "~ 85 water\n< 160 surface\n> 161 surface\nF 53 piranha\nS 63 stone\n",
+        "~ 85 water\n< 160 surface\n> 161 surface\nF 53 piranha\nS 63 stone\n| 88 trapdoor\n",
         "test-legend.txt", legend, errors);
     EXPECT_TRUE(errors.empty());
     return legend;
@@ -168,6 +168,29 @@ TEST(LevelReach, SeparatesPossibleFromImpossibleJumps) {
         EXPECT_EQ(r.doorReached, c.doorReached) << c.what;
         EXPECT_EQ(r.unreachableItems.size(), c.unreachable) << c.what;
     }
+}
+
+// A shaft climbed on its trapdoors: each is jumped up through, shuts behind
+// the figure and bears it for the next jump, so the item at the top is in
+// reach (with trapdoors that stay open it is not).
+TEST(LevelReach, TrapdoorsShutBehindTheFigureAndBearIt) {
+    const std::string shaft = ".......S..S..........\n"
+                              ".......S..S..........\n"
+                              ".......S..S..........\n"
+                              ".......S*.S..........\n"
+                              ".......S||S..........\n"
+                              ".......S..S..........\n"
+                              ".......S..S..........\n"
+                              ".......S||S..........\n"
+                              "...................()\n"
+                              "...................{}\n"
+                              "=====================\n"
+                              "=====================\n";
+    const Compiled level = compile(shaft);
+    ASSERT_TRUE(level.ok) << level.errors.front();
+    const levels::ReachReport r = levels::findReach(level.map);
+    EXPECT_TRUE(r.unreachableItems.empty());
+    EXPECT_TRUE(r.doorReached);
 }
 
 // Every source in assets/levels (language overrides included) compiles,

@@ -18,14 +18,25 @@ namespace {
 struct Map {
     int columns = 0;
     std::vector<std::uint8_t> cells;
+    // Trapdoors the figure has passed: shut for good behind it, as in the
+    // game, so they bear a figure that comes down on them (a shaft of
+    // trapdoors is climbed so). Walking and heads still pass them, so that
+    // no way is closed by the order of the search. Shared by every copy of
+    // the map the search makes.
+    std::vector<bool>* shut = nullptr;
+    static std::size_t cell(int x, int y) { return static_cast<std::size_t>(x / 16) * 12 + y / 16; }
     int code(int x, int y) const {
         if (x < 0 || y < 0 || x >= columns * 16 || y > 191) return 0;
-        return cells[static_cast<std::size_t>(x / 16) * 12 + y / 16];
+        return cells[cell(x, y)];
     }
     bool solid(int x, int y) const {
         if (x < 0 || x >= columns * 16) return true;
         if (y > 191) return false;
         return kw::isSolidCode(code(x, y < 0 ? 0 : y));
+    }
+    bool bears(int x, int y) const {
+        if (solid(x, y)) return true;
+        return y >= 0 && y <= 191 && x >= 0 && x < columns * 16 && code(x, y) == kw::tile::trapdoor && shut && (*shut)[cell(x, y)];
     }
     // A breakable block stops the head only once: it is bumped away.
     bool ceiling(int x, int y) const { return solid(x, y) && code(x, y < 0 ? 0 : y) != kw::tile::breakable; }
@@ -33,7 +44,17 @@ struct Map {
 
 struct Body {
     int x = 0, y = 0, dy = 7;
+    int trapdoor = -1;  // the trapdoor cell the figure is passing, or -1
 };
+
+// A trapdoor shuts when the figure's middle has left it.
+void passTrapdoors(const Map& m, Body& b) {
+    int here = -1;
+    for (const int px : {b.x, b.x + 15})
+        if (b.y + 8 >= 0 && b.y + 8 <= 191 && m.code(px, b.y + 8) == kw::tile::trapdoor) here = static_cast<int>(Map::cell(px, b.y + 8));
+    if (b.trapdoor >= 0 && here != b.trapdoor && m.shut) (*m.shut)[static_cast<std::size_t>(b.trapdoor)] = true;
+    b.trapdoor = here;
+}
 
 enum class Outcome { Flying, Landed, Died };
 
@@ -63,7 +84,7 @@ Outcome step(const Map& m, Body& b, Frame f, Visit& seen) {
     }
     b.y += move;
     bool landed = false;
-    if (m.solid(b.x, b.y + 16) || m.solid(b.x + 15, b.y + 16)) {
+    if (m.bears(b.x, b.y + 16) || m.bears(b.x + 15, b.y + 16)) {
         b.y = (b.y / 16) * 16;
         if (b.y < 0) b.y = 0;
         b.dy = 7;
@@ -81,6 +102,7 @@ Outcome step(const Map& m, Body& b, Frame f, Visit& seen) {
             b.dy = 7;
         }
     }
+    passTrapdoors(m, b);
     if (b.y > 250) return Outcome::Died;
     return landed && !f.takeOff ? Outcome::Landed : Outcome::Flying;
 }
@@ -104,7 +126,8 @@ std::vector<Plan> plans() {
 }  // namespace
 
 ReachReport findReach(const LevelMap& level) {
-    const Map m{level.columns, level.cells};
+    std::vector<bool> shut(level.cells.size(), false);
+    const Map m{level.columns, level.cells, &shut};
     Visit seen{std::vector<bool>(m.cells.size(), false)};
     const int width = m.columns * 16;
     std::vector<bool> visited(static_cast<std::size_t>(width) * 12, false);

@@ -5,8 +5,9 @@
 // from every place it can stand and trying walks, falls and jumps steered
 // in a few ways. Monsters, air and time are ignored; a crumbling floor
 // holds until the figure stands still on it; a breakable block is solid
-// except for the head, which passes as if it had broken it; trapdoors are
-// open; an armed trap kills when stepped into. The view's scrolling is not
+// except for the head, which passes as if it had broken it; a trapdoor is
+// open until the figure has passed it, then shut for the rest of the search;
+// an armed trap kills when stepped into. The view's scrolling is not
 // modelled: the answer is "reachable somehow", so a level still needs a
 // look for items that can only be reached by going back left.
 #pragma once
