@@ -19,6 +19,10 @@ packages=(
   valgrind time
   # the desktop files, the man page and the Debian package: building and checking them
   dpkg-dev desktop-file-utils appstream man-db lintian
+  # the ARM builds: cross compilers, the sysroot of Debian's arm packages, qemu to run them
+  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap qemu-user-static
+  # the handheld port package
+  zip unzip
 )
 
 missing=()
