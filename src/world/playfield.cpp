@@ -113,7 +113,8 @@ void drawTitleOverlay(int k) {
 //   earth below it;
 // - a cell of air, decoration, spikes, an item or a monster's start inside a
 //   back wall (wall on both sides of it or of its row of like cells, or above
-//   and below) shows the wall behind it instead of a hole into the sky, and
+//   and below, or wall on one side and solid ground on the other) shows the
+//   wall behind it instead of a hole into the sky, and
 //   so does the air above the waves of a pool under a back wall;
 // - spikes, an item or decoration under water (water on both sides of it or
 //   of its row of like cells, or above and below) show the water behind
@@ -188,14 +189,22 @@ int beyondRun(int column, int row, int dx, int dy, int code) {
     return cellCode(c, r);
 }
 
-// The back wall a cell stands in front of (0 for none): the wall on both
-// sides of it (or of its row of like cells), or above and below it.
-int wallBehind(int column, int row, int code) {
-    const int left = beyondRun(column, row, -1, 0, code);
-    if (isBackWall(left) && isBackWall(beyondRun(column, row, 1, 0, code))) return left;
-    const int above = beyondRun(column, row, 0, -1, code);
-    if (isBackWall(above) && isBackWall(beyondRun(column, row, 0, 1, code))) return above;
+// The back wall between two cells on either side (0 for none): wall on both
+// sides, or wall on one and solid ground, rock or masonry on the other (a
+// corner of a room, an item on a cave floor under its back wall).
+int wallBetween(int one, int other) {
+    if (isBackWall(one) && (isBackWall(other) || isSolidCode(other))) return one;
+    if (isBackWall(other) && isSolidCode(one)) return other;
     return tile::empty;
+}
+
+// The back wall a cell stands in front of (0 for none): the wall on both
+// sides of it (or of its row of like cells), or above and below it, where
+// the solid ground of the room may stand for the wall on one side.
+int wallBehind(int column, int row, int code) {
+    const int across = wallBetween(beyondRun(column, row, -1, 0, code), beyondRun(column, row, 1, 0, code));
+    if (across != tile::empty) return across;
+    return wallBetween(beyondRun(column, row, 0, -1, code), beyondRun(column, row, 0, 1, code));
 }
 
 // The water a cell under water stands in (0 for none), found as the back

@@ -143,6 +143,8 @@ TEST_F(Playfield, CellsJoinTheirNeighboursWithoutChangingTheMap) {
     m.set(0, 2, 85).set(1, 2, 105).set(2, 2, 105).set(3, 2, 146);                  // spikes on a lake's floor
     m.set(5, 1, 135).set(5, 2, 140).set(4, 2, 162).set(6, 2, 162).set(5, 3, 85);  // hanging spikes in deep water, light below
     m.set(10, 3, 30).set(10, 4, 85);                                                // a mushroom over water, sky above
+    m.set(12, 0, 95).set(14, 0, 63).set(15, 0, 63).set(17, 0, 63);                 // corners of a room
+    m.set(19, 1, 99).set(19, 3, 63);                                                 // a floor under a wall
     ASSERT_TRUE(m.install());
     for (size_t i = 0; i < kw::wblocks.size(); ++i) kw::wblocks[i] = square(16, tileColour(240 + static_cast<int>(i)));
     const Uint32 waveLeft = tileColour(240), waveRight = tileColour(241);
@@ -164,6 +166,9 @@ TEST_F(Playfield, CellsJoinTheirNeighboursWithoutChangingTheMap) {
         {18, 5, tileColour(85), "water under a piranha's marker"},
         {19, 5, waveRight, "open water with no wave in its row: the column's half"},
         {5, 3, tileColour(85), "water under hanging spikes that stand in water: no surface"},
+        {13, 0, tileColour(95), "empty between a back wall and stone"},
+        {16, 0, kw::BLACK, "empty between stone and stone: no wall to show"},
+        {19, 2, tileColour(99), "empty between a back wall above and a floor below"},
     };
     SDL_FillRect(screen, nullptr, kw::BLACK);
     kw::drawTiles(0);
