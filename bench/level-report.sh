@@ -4,7 +4,8 @@
 # of the catalogue is compiled by that build's mklevel, then lvlreport
 # replays bench/levelNN.txt on each and writes the table and its targets.
 # Quicker than a rebuild while a level is being made; the build's own
-# report (build/report/levels.txt) is the same table.
+# report (build/report/levels.txt) is the same table. KWIMP_EMULATOR, when
+# set, runs the tools of a cross build.
 # usage: bench/level-report.sh [BUILD_DIR [OUT_DIR]] [-- lvlreport options]
 #   OUT_DIR defaults to /tmp/kwimp-report-$USER; the report is OUT_DIR/levels.txt
 set -euo pipefail
@@ -18,12 +19,12 @@ read -r -a stems <<<"$(awk '/^set\(LEVEL_STEMS/,/\)/' assets/levels/CMakeLists.t
 args=()
 for n in $(seq 1 16); do
   stem=${stems[$n]}
-  "$build/tools/levels/mklevel" --legend assets/levels/legend.txt -o "$out/maps/$stem.bin" "assets/levels/$stem.txt"
+  ${KWIMP_EMULATOR:-} "$build/tools/levels/mklevel" --legend assets/levels/legend.txt -o "$out/maps/$stem.bin" "assets/levels/$stem.txt"
   script=$(printf 'bench/level%02d.txt' "$n")
   [ -f "$script" ] || script=-
   args+=(--level "$stem" "$out/maps/$stem.bin" "$script")
 done
 status=0
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/tools/lvlreport/lvlreport" --text "$out/levels.txt" "$@" "${args[@]}" || status=$?
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ${KWIMP_EMULATOR:-} "$build/tools/lvlreport/lvlreport" --text "$out/levels.txt" "$@" "${args[@]}" || status=$?
 cat "$out/levels.txt"
 exit $status
