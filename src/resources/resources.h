@@ -142,7 +142,7 @@ extern const char* configFolder;  // folder of the program's own files, or null
 // Path of one of the program's own files, in a buffer shared by all callers.
 const char* filename(const char* folder, const char* name, const char* extension);
 void getConfigFolder();
-int keyID(int code, int fallback);  // code when it is an SDL key code, else fallback
+int keyID(int code, int fallback);  // code when SDL names a key with it, else fallback
 void loadConfig();
 void dumpConfig();
 // Replaces path with bytes through a temporary file beside it, so that an
