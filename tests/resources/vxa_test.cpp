@@ -224,12 +224,12 @@ TEST_F(Tool, PacksListsAndExtracts) {
     EXPECT_NE(list.output.find("one.bmp"), std::string::npos);
     EXPECT_NE(list.output.find("1000"), std::string::npos);
 
-    fs::create_directories(dir / "out");
-    EXPECT_EQ(runTool("extract " + path("t.vxa") + " two.wav -C " + path("out")).status, 0);
-    EXPECT_EQ(read("out/two.wav"), std::string(1000, 's'));
-    EXPECT_FALSE(fs::exists(dir / "out" / "one.bmp"));
-    EXPECT_EQ(runTool("extract " + path("t.vxa") + " -C " + path("out")).status, 0);
-    EXPECT_EQ(read("out/one.bmp"), "picture");
+    // The folder is made, parents and all.
+    EXPECT_EQ(runTool("extract " + path("t.vxa") + " two.wav -C " + path("out/new")).status, 0);
+    EXPECT_EQ(read("out/new/two.wav"), std::string(1000, 's'));
+    EXPECT_FALSE(fs::exists(dir / "out" / "new" / "one.bmp"));
+    EXPECT_EQ(runTool("extract " + path("t.vxa") + " -C " + path("out/new")).status, 0);
+    EXPECT_EQ(read("out/new/one.bmp"), "picture");
 
     ASSERT_EQ(runTool("pack " + path("u.vxa") + " " + path("one.bmp") + " " + path("two.wav")).status, 0);
     EXPECT_EQ(read("t.vxa"), read("u.vxa")) << "packing must be deterministic";
@@ -246,12 +246,14 @@ TEST_F(Tool, RefusalsExitWithStatusOneAndSayWhy) {
         file("f" + std::to_string(i), "x");
         many += " " + path("f" + std::to_string(i));
     }
+    ASSERT_EQ(runTool("pack " + path("t.vxa") + " " + path("a.bin")).status, 0);
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"pack " + path("x.vxa") + " " + path("a.bin") + " " + path("sub/a.bin"), "duplicate member name 'a.bin'"},
         {"pack " + path("x.vxa") + " " + path(longName), "1 to 31 bytes"},
         {"pack " + path("x.vxa") + many, "too many members"},
         {"pack " + path("x.vxa") + " " + path("missing"), "cannot read"},
         {"list " + path("a.bin"), "not a VXA archive"},
+        {"extract " + path("t.vxa") + " -C " + path("a.bin/out"), "cannot create the folder"},
         {"frobnicate", "unknown command"},
     };
     for (const auto& [args, message] : cases) {
