@@ -113,9 +113,13 @@ TEST(LevelCompiler, ReportsFaultsWithFileAndLine) {
         {"comment character in legend", "legend ; 5\n" + band(), "cannot be used in a legend"},
         {"defined twice", "legend Q 5\nlegend Q 6\n" + band(), "lvl.txt:2: character 'Q' is already defined at line 1"},
         {"no rows", "; nothing\n", "no map rows"},
-        {"lonely surface", band("....<................"), "lvl.txt:10:5: water surface 160 must be followed by 161"},
-        {"surface pair reversed", band("....><..............."), "lvl.txt:10:5: water surface 161 must follow a 160"},
-        {"half a door", band("...........()........"), "lvl.txt:10:12: a door is written 27 28 over 47 48"},
+        {"lonely surface", band("....<................"), "lvl.txt:10:5: water surface < must be followed by > on its right"},
+        {"surface pair reversed", band("....><..............."), "lvl.txt:10:5: water surface > must follow a < on its left"},
+        {"half a door", band("...........()........"), "lvl.txt:10:12: a door is written ( ) over { }; this ( lacks"},
+        {"lone door cell", band("...........{........."), "lvl.txt:10:12: door cell { is not part of a door written ( ) over { }"},
+        // A level's own spelling of a tile is what its messages use.
+        {"door spelled by the level", "legend D 27 door\n" + band("...........D)........"),
+         "lvl.txt:11:12: a door is written ( ) over { }; this D lacks"},
         {"open piranha pool", band("...S~~F~~............"), "lvl.txt:10:7: this piranha can swim out of its pool"},
         {"item in the water", band("...S~~*~~S..........."), "lvl.txt:10:7: this item lies in the water"},
     };
