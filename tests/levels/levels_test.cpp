@@ -199,18 +199,13 @@ TEST(ShippedLevels, EverySourceCompilesAndPassesTheChecker) {
         ASSERT_TRUE(levels::compileLevel(readText(path), path.string(), legend, map, faults))
             << (faults.empty() ? path.string() : faults.front());
         const auto bytes = levels::encodeLevel(map);
-        const kw::LevelReport r = kw::checkLevel(bytes.data(), bytes.size(), 64);
-        EXPECT_TRUE(r.problems.empty()) << path << ": " << (r.problems.empty() ? "" : r.problems.front());
-        const levels::ReachReport reach = levels::findReach(map);
-        for (const auto& [column, row] : reach.unreachableItems)
-            ADD_FAILURE() << path << ": item at column " << column << ", row " << row << " is out of reach";
-        if (reach.items > 0) {
-            EXPECT_TRUE(reach.doorReached) << path << ": the door is out of reach";
-        }
-        const bool backdrop = path.stem() == "plan0";
-        if (!backdrop) {
-            EXPECT_GT(r.items, 0) << path << " has no items";
-        }
+        // Every item and the door within reach; only the title backdrop
+        // goes without items and door.
+        const kw::LevelReport r = kw::checkLevel(bytes.data(), bytes.size(), 64, true);
+        const unsigned allowed = path.stem() == "plan0" ? kw::LF_NO_ITEMS | kw::LF_NO_EXIT : 0u;
+        EXPECT_EQ(r.faults, allowed) << path;
+        for (const kw::LevelProblem& p : r.problems)
+            if (!(p.fault & allowed)) ADD_FAILURE() << path << ": " << kw::describe(p);
     }
 }
 

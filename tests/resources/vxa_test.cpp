@@ -159,6 +159,29 @@ TEST_F(Archives, DamagedMembersAreNotDelivered) {
     }
 }
 
+// What the game says on standard error when a member cannot be delivered.
+TEST_F(Archives, AMissingMemberIsExplainedByArchiveAndName) {
+    const auto why = [](const char* base) {
+        char line[512];
+        kw::whyNoMember(kw::ARC_MUSIC, base, "xm", line, sizeof line);
+        return std::string(line);
+    };
+    const std::string archive = folder + "/music.vxa";
+    EXPECT_EQ(why("title"), archive + " cannot be opened");
+    write("music", bytesOf("not an archive"));
+    kw::closeArchives();
+    EXPECT_EQ(why("title"), archive + " is not a VXA archive, or its directory is cut short");
+    Bytes b = build({{"title.xm", bytesOf(std::string(300, 't'))}});
+    write("music", b);
+    kw::closeArchives();
+    EXPECT_EQ(why("meadow"), archive + " has no member meadow.xm");
+    b[get32(b, recordAt(0) + 32) + 2] ^= 0xFF;
+    write("music", b);
+    kw::closeArchives();
+    EXPECT_EQ(fetch(kw::ARC_MUSIC, "title", "xm"), std::nullopt);
+    EXPECT_EQ(why("title"), archive + ": member title.xm is damaged (its stored bytes do not inflate to its size)");
+}
+
 TEST_F(Archives, CutShortDirectoryLoadsNothing) {
     Bytes b = build({{"a.bin", bytesOf("x")}, {"b.bin", bytesOf("y")}});
     b.resize(recordAt(1) + 10);

@@ -5,7 +5,7 @@
 // into bands, then translate. Each cell remembers the line and character it
 // came from, so the checks that run on the finished map (water surface pairs,
 // door blocks, piranha pools) can still point at the source.
-#include "levelsource.h"
+#include "levels/levelsource.h"
 
 #include <charconv>
 #include <cstdio>
@@ -14,6 +14,8 @@
 #include "defines.h"
 
 namespace levels {
+
+extern const char* const defaultLegendText;  // generated from assets/levels/legend.txt
 
 namespace {
 
@@ -332,7 +334,33 @@ bool compileLevel(const std::string& text, const std::string& fileName, const Le
     check.itemsOutOfWater();
     if (errors.size() != errorsBefore) return false;
     map = std::move(t.map);
+    map.places.clear();
+    map.places.reserve(t.origin.size());
+    for (const CellOrigin& o : t.origin) map.places.push_back({o.line, o.column});
     return true;
+}
+
+const Legend& defaultLegend() {
+    static const Legend legend = [] {
+        Legend l;
+        std::vector<std::string> errors;
+        readLegendFile(defaultLegendText, "legend.txt", l, errors);
+        return l;
+    }();
+    return legend;
+}
+
+char defaultSpelling(int code) {
+    static const std::array<char, 256> spelling = [] {
+        std::array<char, 256> table{};
+        const Legend& legend = defaultLegend();
+        for (int c = 127; c-- > 33;) {
+            const int k = legend.codes[static_cast<std::size_t>(c)];
+            if (k >= 0) table[static_cast<std::size_t>(k)] = static_cast<char>(c);
+        }
+        return table;
+    }();
+    return code >= 0 && code < 256 ? spelling[static_cast<std::size_t>(code)] : 0;
 }
 
 std::vector<std::uint8_t> encodeLevel(const LevelMap& map) {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "levelsource.h"
+#include "levels/levelsource.h"
 
 namespace levels {
 
