@@ -68,6 +68,23 @@ void loadLevel(const char* stem);
 // Installs a level from bytes already read; false (nothing changed) when malformed.
 bool installLevel(const std::uint8_t* data, std::size_t size);
 void setStart(int x, int y);
+
+// ---- a level played from its file (levelfile.cpp) -------------------------------
+extern std::string levelFilePath;  // --level FILE; empty when the game's levels are played
+extern int levelFileAs;            // --as N: the level number it stands in for (1..16)
+bool playingLevelFile();
+// Reads a level file (.bin) or level source (.txt) and checks it with the
+// game's rules; false with the reason (file, place, rule) in why.
+bool readLevelFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why);
+bool openLevelFile();      // reads levelFilePath; false with the reason on standard error
+bool installLevelFile();   // installLevel with the level read last
+// Whether the file has changed on disk into another level that passes the
+// rules (it is then the one installLevelFile installs). A change that fails
+// is told on standard error and kept in levelFileProblem().
+bool levelFileChanged();
+const char* levelFileProblem();  // why the file on disk is not played; "" when it is
+int levelFileItems();            // the items of the level played from its file
+
 void tileScan(int x);   // starts the monsters and arms the traps of the column holding x
 void moveForward(int n);  // scrolls the view n pixels, scanning newly reached columns
 
