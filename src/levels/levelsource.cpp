@@ -91,6 +91,9 @@ void parseEntry(std::string_view entry, int line, const Reporter& report, Legend
         return report.at(line, "character " + quoted(c) + " is already defined at line " + std::to_string(definedAt[slot]));
     definedAt[slot] = line;
     legend.codes[slot] = code;
+    std::string_view what(end, static_cast<std::size_t>(number.data() + number.size() - end));
+    while (!what.empty() && isBlank(what.front())) what.remove_prefix(1);
+    legend.names[slot] = std::string(what);
 }
 
 constexpr std::string_view legendKeyword = "legend";

@@ -20,6 +20,7 @@ namespace levels {
 // the legend. ';' starts a comment and can never be a legend character.
 struct Legend {
     std::array<int, 128> codes;
+    std::array<std::string, 128> names;  // what each character is, as its entry says
     Legend() { codes.fill(-1); }
 };
 

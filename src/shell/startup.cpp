@@ -32,7 +32,7 @@ constexpr const char* helpLines[] = {
 
 constexpr const char* longHelp =
     "-t : test mode: only the graphics choice, then the test level mapsen/test.bin; its door ends the program\n"
-    "--level FILE : play FILE (a level file .bin, or a level source .txt) as a level of the game, with timer, air and\n"
+    "--level FILE : play FILE (a level file .bin, a level source .txt or a Tiled map .tmx) as a level of the game, with timer, air and\n"
     "    lives; its door prints one line (time left, items, lives lost, frames) and the level starts again; a change\n"
     "    to FILE while it plays is checked and played from the restart point reached\n"
     "--as N : the level number (1 to 16) that --level stands in for: its track and its place in the worlds (default 1)\n"

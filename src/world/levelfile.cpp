@@ -2,8 +2,9 @@
 //
 // The file stands in for one level of the game, whose number (--as) picks
 // the track; the play is the game's own: timer, air, HUD, checkpoints and
-// lives. It may be a level file (.bin) or a level source (.txt, compiled with
-// the legend.txt beside it or one folder up, else the default legend), and it
+// lives. It may be a level file (.bin), a level source (.txt, compiled with
+// the legend.txt beside it or one folder up, else the default legend) or a
+// map of the Tiled editor (.tmx), and it
 // must pass the game's level rules. While it plays, the file's size and time
 // of change are looked at every half second (no reading, nothing allocated);
 // a changed file is read and checked once: when it passes, it replaces the
@@ -18,6 +19,7 @@
 
 #include "gfx/gfx.h"
 #include "levels/levelsource.h"
+#include "levels/tmxmap.h"
 #include "world/world.h"
 
 namespace kw {
@@ -82,9 +84,12 @@ bool sourceLegend(const std::string& source, levels::Legend& legend, std::string
 bool readLevelFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) {
     std::string raw;
     if (!readAll(path, raw) || raw.empty()) return why = path + ": cannot be read (missing or empty)", false;
-    if (endsWith(path, ".tmx") || endsWith(path, ".tsx"))
-        return why = path + ": Tiled maps are not read by this build; compile it to a level file (.bin) first", false;
-    if (endsWith(path, ".txt")) {
+    if (endsWith(path, ".tmx")) {
+        levels::LevelMap map;
+        std::vector<std::string> errors;
+        if (!levels::readTmx(raw, path, map, errors)) return why = errors.front(), false;
+        bytes = levels::encodeLevel(map);
+    } else if (endsWith(path, ".txt")) {
         levels::Legend legend;
         if (!sourceLegend(path, legend, why)) return false;
         levels::LevelMap map;

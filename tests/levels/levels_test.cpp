@@ -14,6 +14,7 @@
 
 #include "levelsource.h"
 #include "reach.h"
+#include "tmxmap.h"
 #include "world/world.h"
 
 namespace {
@@ -206,6 +207,53 @@ TEST(ShippedLevels, EverySourceCompilesAndPassesTheChecker) {
         EXPECT_EQ(r.faults, allowed) << path;
         for (const kw::LevelProblem& p : r.problems)
             if (!(p.fault & allowed)) ADD_FAILURE() << path << ": " << kw::describe(p);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A 21-column Tiled map with the given layer data (row by row, gid = code + 1).
+std::string tmx(const std::string& data, const std::string& extra = "", int height = 12) {
+    return "<?xml version=\"1.0\"?>\n<map orientation=\"orthogonal\" width=\"21\" height=\"" + std::to_string(height) +
+           "\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\">\n<tileset firstgid=\"1\" source=\"kwimp-deluxe.tsx\"/>\n" +
+           extra + "<layer id=\"1\" name=\"level\" width=\"21\" height=\"12\">\n" + data + "\n</layer>\n</map>\n";
+}
+
+std::string csv(std::uint32_t cell) {
+    std::string s = "<data encoding=\"csv\">\n";
+    for (int i = 0; i < 21 * 12; ++i) s += (i ? "," : "") + std::to_string(i == 12 ? cell : 22u);
+    return s + "\n</data>";
+}
+
+TEST(TiledMaps, CellsAreTileCodesAndEveryFaultNamesItsLine) {
+    levels::LevelMap map;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(levels::readTmx(tmx(csv(0)), "m.tmx", map, errors)) << errors.front();
+    EXPECT_EQ(map.columns, 21);
+    EXPECT_EQ(map.at(0, 0), 21) << "gid 22 is code 21 of a tileset starting at gid 1";
+    EXPECT_EQ(map.at(12, 0), 0) << "gid 0, no tile, is the empty cell";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"not XML", "<map", "m.tmx:1: not well-formed XML"},
+        {"flipped tile", tmx(csv(0x80000016u)), "m.tmx:5: column 12, row 0: a flipped or rotated tile"},
+        {"gid past the tileset", tmx(csv(241)), "gid 241 is not a tile of the KWIMP tileset"},
+        {"too high", tmx(csv(0), "", 13), "m.tmx:2: the map is 13 tiles high; a level is 12"},
+        {"second tileset", tmx(csv(0), "<tileset firstgid=\"300\" source=\"other.tsx\"/>\n"), "m.tmx:4: a second tileset"},
+        {"zstd", tmx("<data encoding=\"base64\" compression=\"zstd\">AAAA</data>"), "compressed with zstd"},
+        {"short layer", tmx("<data encoding=\"csv\">1,2,3</data>"), "the layer holds 3 tiles; the map's size asks for 252"},
+        {"XML tiles", tmx("<data><tile gid=\"1\"/></data>"), "save the map with CSV or base64 layer data"},
+    };
+    for (const Case& c : cases) {
+        errors.clear();
+        EXPECT_FALSE(levels::readTmx(c.text, "m.tmx", map, errors)) << c.what;
+        ASSERT_FALSE(errors.empty()) << c.what;
+        EXPECT_NE(errors.front().find(c.expected), std::string::npos) << c.what << ": " << errors.front();
     }
 }
 

@@ -18,13 +18,15 @@
 
 #include "levels/levelrules.h"
 #include "levels/levelsource.h"
+#include "levels/tmxmap.h"
 
 namespace {
 
 constexpr const char* usage =
-    "usage: mklevel [--legend LEGEND.txt] -o LEVEL.bin SOURCE.txt\n"
+    "usage: mklevel [--legend LEGEND.txt] -o LEVEL.bin SOURCE.txt|MAP.tmx\n"
     "\n"
-    "Compiles a KWIMP level source (12-row ASCII bands and a legend) into a\n"
+    "Compiles a KWIMP level source (12-row ASCII bands and a legend), or a map\n"
+    "of the Tiled editor drawn with a KWIMP tileset (build/tiled/), into a\n"
     "level file. Without --legend, legend.txt is looked for beside SOURCE.txt\n"
     "and then in the folder above it; without one there, the game's default\n"
     "legend is used.\n"
@@ -63,10 +65,12 @@ bool writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
     return std::fclose(f) == 0 && ok;
 }
 
-// "file:line:column: rule" for a problem at a cell (the first cell of the
-// column when the rule is about a whole column), "file: rule" otherwise.
+// "file:line:column: rule" for a problem at a cell of a source (the first
+// cell of the column when the rule is about a whole column), "file: column
+// C, row R: rule" for one of a Tiled map, "file: rule" otherwise.
 std::string placed(const std::string& file, const levels::LevelMap& map, const kw::LevelProblem& p,
                    const char* kind = "") {
+    if (map.places.empty()) return file + ": " + kind + kw::describe(p);
     if (p.column < 0 || p.column >= map.columns) return file + ": " + kind + p.text;
     const int row = p.row < 0 ? 0 : p.row;
     const levels::SourcePlace& at = map.places[static_cast<std::size_t>(p.column) * 12 + static_cast<std::size_t>(row)];
@@ -115,7 +119,10 @@ int main(int argc, char** argv) {
         if (!errors.empty()) return fail(errors);
     }
     levels::LevelMap map;
-    if (!levels::compileLevel(sourceText, sourcePath, legend, map, errors)) return fail(errors);
+    const bool tiled = sourcePath.size() > 4 && sourcePath.compare(sourcePath.size() - 4, 4, ".tmx") == 0;
+    if (tiled ? !levels::readTmx(sourceText, sourcePath, map, errors)
+              : !levels::compileLevel(sourceText, sourcePath, legend, map, errors))
+        return fail(errors);
     const std::vector<std::uint8_t> bytes = levels::encodeLevel(map);
 
     // The moon picture is far narrower than the narrowest level the rules
