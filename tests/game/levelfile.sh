@@ -17,7 +17,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 cp "$game/mapsen/test.bin" "$work/mine.bin"
-mkdir "$work/play" && ln -s "$(cd "$game" && pwd)/data" "$work/play/data"
+# The game's data, but a music archive cut short: the game says so once and plays on.
+mkdir -p "$work/play/data"
+for archive in "$game"/data/*.vxa; do ln -s "$(cd "$(dirname "$archive")" && pwd)/$(basename "$archive")" "$work/play/data/"; done
+rm "$work/play/data/music.vxa"
+head -c 3000 "$game/data/music.vxa" >"$work/play/data/music.vxa"
 
 # The test level's proof input, played through --level as level 3: the door
 # line, then the level again, left through the quit question.
@@ -31,6 +35,8 @@ SCRIPT
 $run "$mkrec" "$work/door.txt" "$work/door.rec"
 (cd "$work/play" && $run "$kwimp" --level "$work/mine.bin" --as 3 --fastreplay "$work/door.rec" >"$work/out" 2>"$work/err") ||
   fail "the replay ended with status $?: $(cat "$work/out" "$work/err")"
+[ "$(grep -c "music.vxa.*the game plays on without that music" "$work/err")" = 1 ] ||
+  fail "the damaged music archive was not told once: $(cat "$work/err")"
 grep -q "^door: $work/mine.bin as level 3, time left [0-9]* frames ([0-9]* s), items [1-9][0-9]*, lives lost 0, frames [0-9]*$" "$work/out" ||
   fail "no door line: $(cat "$work/out")"
 
