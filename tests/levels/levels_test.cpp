@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../command.h"
 #include "levelsource.h"
 #include "reach.h"
 #include "tmxmap.h"
@@ -255,6 +256,67 @@ TEST(TiledMaps, CellsAreTileCodesAndEveryFaultNamesItsLine) {
         ASSERT_FALSE(errors.empty()) << c.what;
         EXPECT_NE(errors.front().find(c.expected), std::string::npos) << c.what << ": " << errors.front();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The level tools as a level author runs them: what the game would refuse
+// stops mklevel, the rest is a warning with the place it is about.
+TEST(LevelTools, MklevelAndLvlcheckAgreeWithTheGame) {
+    char tmpl[] = "/tmp/kwimp-leveltools-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path dir = tmpl;
+    // 24 columns, rows 0 to 7 empty but for `high` in row 2, then rows 8 to 11.
+    const auto level = [](const std::string& row8, const std::string& row9, const std::string& ground = "",
+                          const std::string& high = "") {
+        std::string s = "; a test level\n";
+        for (int r = 0; r < 8; ++r) s += (r == 2 && !high.empty() ? high : std::string(24, '.')) + "\n";
+        const std::string g = ground.empty() ? std::string(24, '=') : ground;
+        std::string earth = g;
+        for (char& c : earth) c = c == '=' ? '#' : c;
+        return s + row8 + "\n" + row9 + "\n" + g + "\n" + earth + "\n";
+    };
+    const std::string door8 = "....................()..", door9 = "....*...............{}..";
+    struct Case {
+        const char* what;
+        std::string source;
+        int mklevel;           // exit status
+        const char* said;      // on standard error, after the file's name
+        int lvlcheck, strict;  // exit status without and with --strict
+    };
+    const std::vector<Case> cases = {
+        {"a good level", level(door8, door9), 0, "", 0, 0},
+        {"items but no door", level(std::string(24, '.'), "....*..................."), 1,
+         ": 1 item '*' but no door ( ) over { }", 1, 1},
+        {"neither items nor door", level(std::string(24, '.'), std::string(24, '.')), 0,
+         ": warning: no door ( ) over { }: nothing ends the level", 0, 1},
+        {"checkpoint over a pit", level(door8, "....*.....k.........{}..", "==========..============"), 0,
+         ":11:11: warning: checkpoint 'k' has no ground below it", 0, 1},
+        {"item out of reach", level(door8, door9, "", "..........*............."), 0,
+         ":4:11: warning: item '*' out of reach of every walk and jump", 0, 1},
+        {"half a door", level("....................(...", door9), 1,
+         ":10:21: a door is written ( ) over { }; this ( lacks its other three cells", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const fs::path source = dir / "mine.txt", bin = dir / "mine.bin";
+        std::ofstream(source) << c.source;
+        fs::remove(bin);
+        const auto made = testing_support::runCommand(std::string(MKLEVEL_EXE) + " -o " + bin.string() + " " +
+                                                      source.string() + " 2>&1");
+        EXPECT_EQ(made.status, c.mklevel) << c.what << ": " << made.output;
+        if (*c.said) EXPECT_NE(made.output.find(source.string() + c.said), std::string::npos) << c.what << ": " << made.output;
+        else EXPECT_EQ(made.output, "") << c.what;
+        if (c.mklevel != 0) {
+            EXPECT_FALSE(fs::exists(bin)) << c.what;
+            continue;
+        }
+        const std::string check = std::string(LVLCHECK_EXE) + " --moon-width 64 ";
+        EXPECT_EQ(testing_support::runCommand(check + bin.string()).status, c.lvlcheck) << c.what;
+        EXPECT_EQ(testing_support::runCommand(check + "--strict " + bin.string()).status, c.strict) << c.what;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
