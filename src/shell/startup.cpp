@@ -32,9 +32,9 @@ constexpr const char* helpLines[] = {
 
 constexpr const char* longHelp =
     "-t : test mode: only the graphics choice, then the test level mapsen/test.bin; its door ends the program\n"
-    "--level FILE : play FILE (a level file .bin, a level source .txt or a Tiled map .tmx) as a level of the game, with timer, air and\n"
-    "    lives; its door prints one line (time left, items, lives lost, frames) and the level starts again; a change\n"
-    "    to FILE while it plays is checked and played from the restart point reached\n"
+    "--level FILE : play FILE (a level file .bin, a level source .txt or a Tiled map .tmx) as a level of the game, "
+    "with timer, air and lives; at its door print one line (time left, items, lives lost, frames) and play it again; "
+    "a change to FILE while it plays is checked and played from the checkpoint reached\n"
     "--as N : the level number (1 to 16) that --level stands in for: its track and its place in the worlds (default 1)\n"
     "--set classic|deluxe : the graphics set, without the graphics choice\n"
     "--record FILE : record this run (input, frame skips, music and clock answers) into FILE\n"
