@@ -9,10 +9,14 @@ packages=(
   g++ clang cmake ninja-build pkg-config
   # the game's libraries: SDL 1.2 (on SDL2 through sdl12-compat), SDL_mixer 1.2, zlib
   libsdl1.2-compat-dev libsdl-mixer1.2-dev zlib1g-dev
+  # reading the maps of the Tiled map editor
+  libtinyxml2-dev
   # tests: GoogleTest, the sanitizer and fuzzer runtime for clang
   libgtest-dev libclang-rt-14-dev
   # independent decoders of the game data: BMP, WAV, XM
   imagemagick sox xmp
+  # the Tiled map editor, for the test that levels go through it unchanged
+  tiled
   # the end-to-end test: a real X display, key presses, screenshots
   xvfb xdotool x11-utils
   # the measurements in bench/

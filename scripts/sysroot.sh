@@ -17,9 +17,9 @@ esac
 cache=${KWIMP_SYSROOT_CACHE:-$HOME/.cache/kwimp-sysroot}
 mirror=${KWIMP_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 root=$cache/$arch
-# The game's libraries and what the tests link; libudev1 so that SDL2 reads
+# The game's libraries (tinyxml2 reads Tiled maps) and what the tests link; libudev1 so that SDL2 reads
 # input devices on a console (and does not retry loading it every frame).
-packages=libc6-dev,libstdc++-12-dev,libsdl1.2-compat-dev,libsdl-mixer1.2-dev,zlib1g-dev,libgtest-dev,libudev1
+packages=libc6-dev,libstdc++-12-dev,libsdl1.2-compat-dev,libsdl-mixer1.2-dev,zlib1g-dev,libtinyxml2-dev,libgtest-dev,libudev1
 stamp="bookworm $packages"
 if [ -f "$root/.kwimp-sysroot" ] && [ "$(cat "$root/.kwimp-sysroot")" = "$stamp" ]; then
   echo "$root"

@@ -21,3 +21,28 @@ foreach(tiles_set IN ITEMS classic deluxe)
   list(APPEND GFX_MEMBERS "${tiles_out}")
 endforeach()
 add_custom_target(tile_sheets DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/blocks.bmp" "${CMAKE_CURRENT_BINARY_DIR}/newblocks.bmp")
+
+# The tilesets of the Tiled map editor, one per graphics set:
+# build/tiled/kwimp-classic.tsx and kwimp-deluxe.tsx beside their PNG sheets
+# (magenta made transparent), tile ids equal to the level's tile codes.
+set(tiled_dir "${CMAKE_BINARY_DIR}/tiled")
+set(tiled_files "")
+foreach(tiles_set IN ITEMS classic deluxe)
+  if(tiles_set STREQUAL "classic")
+    set(tiles_sheet "${CMAKE_CURRENT_BINARY_DIR}/blocks.bmp")
+  else()
+    set(tiles_sheet "${CMAKE_CURRENT_BINARY_DIR}/newblocks.bmp")
+  endif()
+  set(tiled_png "${tiled_dir}/kwimp-${tiles_set}.png")
+  set(tiled_tsx "${tiled_dir}/kwimp-${tiles_set}.tsx")
+  add_custom_command(
+    OUTPUT "${tiled_png}" "${tiled_tsx}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${tiled_dir}"
+    COMMAND ${KWIMP_TOOL_bmp2png} "${tiles_sheet}" "${tiled_png}" --keyed
+    COMMAND ${KWIMP_TOOL_level2tmx} --write-tileset kwimp-${tiles_set} kwimp-${tiles_set}.png "${tiled_tsx}"
+    DEPENDS ${KWIMP_TOOL_bmp2png} ${KWIMP_TOOL_level2tmx} "${tiles_sheet}"
+    COMMENT "Writing the Tiled tileset of the ${tiles_set} set"
+    VERBATIM)
+  list(APPEND tiled_files "${tiled_png}" "${tiled_tsx}")
+endforeach()
+add_custom_target(tiled_tilesets ALL DEPENDS ${tiled_files})

@@ -53,7 +53,8 @@ void startLevel(Figure& figure) {
     flag1 = 0;
     fillRect(screen, 0, 0, screenWidth, screenHeight, BLACK);
     killMonsters();
-    loadLevel(level < 0 ? nullptr : levelNames[static_cast<size_t>(level)]);
+    if (playingLevelFile() && level > 0) installLevelFile();
+    else loadLevel(level < 0 ? nullptr : levelNames[static_cast<size_t>(level)]);
     const int moonRoom = (mapLength * tileSize - (moon ? moon->w : 0)) >> 1;
     moonx = moonRoom > 0 ? gameRand() % moonRoom : 0;
     if (level == 0) killFigure(figure, "");
@@ -120,9 +121,25 @@ void hashInts(std::uint64_t& h, const int* values, size_t count) {
 }
 
 struct TryEnd {
-    int choice;  // the title item that ended the title screen, or 0
-    int k;       // the frame counter when the try ended
+    int choice;          // the title item that ended the title screen, or 0
+    int k;               // the frame counter when the try ended
+    bool reload = false; // the level file changed on disk: the try starts again with it
 };
+
+constexpr int watchInterval = 30;  // frames between two looks at a level file on disk
+
+// What a level played from its file has cost so far, for the line at its door.
+struct FileRun {
+    long frames = 0;
+    int livesLost = 0;
+};
+
+// The line a level played from its file prints at its door.
+void reportDoor(const FileRun& run) {
+    std::printf("door: %s as level %d, time left %d frames (%d s), items %d, lives lost %d, frames %ld\n",
+                levelFilePath.c_str(), level, timeLeft, timeLeft / 60, levelFileItems(), run.livesLost, run.frames);
+    std::fflush(stdout);
+}
 
 // Plays one level try (or the title) until something ends it.
 TryEnd playFrames(Figure& figure) {
@@ -132,6 +149,10 @@ TryEnd playFrames(Figure& figure) {
         if (frameHook) frameHook(k);
         if (!figure.alive && --figure.timer <= 0 && level != 0) return {0, k};
         if (haveMadeit(figure) || escape || choice) return {choice, k};
+        // Replays play the level they were made with, whatever the disk holds now.
+        if (playingLevelFile() && level > 0 && k % watchInterval == 0 && runMode != RunMode::replay &&
+            runMode != RunMode::timedemo && runMode != RunMode::fastreplay && levelFileChanged())
+            return {0, k, true};
 
         if (k <= startDelay && level != 0) {
             checkInput();
@@ -249,16 +270,45 @@ std::uint64_t gameStateHash(const Figure& figure) {
 int run(int test) {
     Figure figure{};
     initStuff();
-    if (test) level = -1;
-    else saved = loadGame();
+    const bool fromFile = playingLevelFile();
+    if (fromFile) {
+        level = levelFileAs;
+        if (!openLevelFile()) error("Can't load file", levelFilePath.c_str());
+    } else if (test) {
+        level = -1;
+    } else {
+        saved = loadGame();
+    }
     setStart(16, 100);
     newMusic = true;
     music = nullptr;
+    FileRun fileRun;
     for (;;) {
         startLevel(figure);
         const TryEnd end = playFrames(figure);
+        fileRun.frames += end.k;
+        if (fromFile && !end.reload && !escape && !haveMadeit(figure)) ++fileRun.livesLost;
         bool again;
-        if (level == 0 && end.choice == menuExit) {
+        if (end.reload) {
+            again = true;  // no life lost: the new level starts at the restart point reached
+        } else if (fromFile && escape) {
+            again = handOver(false);
+        } else if (fromFile && haveMadeit(figure)) {
+            // The door ends a try of the level; it is played again from the start.
+            reportDoor(fileRun);
+            fileRun = FileRun{};
+            lives = startLives;
+            setStart(16, 100);
+            again = true;
+        } else if (fromFile && lives <= 1) {
+            std::printf("kwimp: no lives left; %s starts again\n", levelFilePath.c_str());
+            std::fflush(stdout);
+            fileRun = FileRun{};
+            lives = startLives;
+            setStart(16, 100);
+            messageString[0] = '\0';
+            again = handOver(false);
+        } else if (level == 0 && end.choice == menuExit) {
             escape = 1;
             again = handOver(false);
         } else if (level == 0 && end.choice != 0) {

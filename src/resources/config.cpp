@@ -102,10 +102,15 @@ const char* filename(const char* folder, const char* name, const char* extension
 
 void getConfigFolder() {}
 
-// Every SDL key code names a key the options page can capture and the writer
-// stores, so every one is read back; 0 (no key) and codes beyond SDL's last
-// key are not.
-int keyID(int code, int fallback) { return code > SDLK_UNKNOWN && code < SDLK_LAST ? code : fallback; }
+// Every key SDL has a name for can be captured on the options page and is
+// stored by the writer, so every one is read back. Codes between them (1 to
+// 7, the capital letters, 128 to 159, ...) belong to no key: a binding to
+// one could never be pressed, so it keeps its fallback.
+int keyID(int code, int fallback) {
+    if (code <= SDLK_UNKNOWN || code >= SDLK_LAST) return fallback;
+    const char* name = SDL_GetKeyName(static_cast<SDLKey>(code));
+    return name && std::strcmp(name, "unknown key") != 0 ? code : fallback;
+}
 
 unsigned char* loadBINFile(const char* path, std::int32_t* size) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path, "rb"), &std::fclose);

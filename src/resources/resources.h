@@ -61,6 +61,9 @@ int loadVXAHeader(int archive);  // 0 when the directory is (now) loaded, 1 on f
 // Member <base>.<ext> of an archive, inflated into a malloc'd buffer that the
 // caller frees; its length is stored in *length. Null when it cannot be delivered.
 unsigned char* loadVXAFile(int archive, const char* base, const char* ext, std::int32_t* length);
+// After loadVXAFile failed: why, as one line naming the archive file and the
+// member ("./data/maps.vxa has no member plan9.bin"), into out.
+void whyNoMember(int archive, const char* base, const char* ext, char* out, std::size_t size);
 
 // ---- sound and music tables -------------------------------------------------
 constexpr int sfxCount = 13;
@@ -142,7 +145,7 @@ extern const char* configFolder;  // folder of the program's own files, or null
 // Path of one of the program's own files, in a buffer shared by all callers.
 const char* filename(const char* folder, const char* name, const char* extension);
 void getConfigFolder();
-int keyID(int code, int fallback);  // code when it is an SDL key code, else fallback
+int keyID(int code, int fallback);  // code when SDL names a key with it, else fallback
 void loadConfig();
 void dumpConfig();
 // Replaces path with bytes through a temporary file beside it, so that an

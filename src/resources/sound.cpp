@@ -80,14 +80,35 @@ void freeSFX(int effect) {
     snd_data[effect] = nullptr;
 }
 
+namespace {
+bool musicTroubleTold = false;  // the game plays on in silence, but says why once
+
+void tellMusicTrouble(const char* why) {
+    if (musicTroubleTold) return;
+    musicTroubleTold = true;
+    std::fprintf(stderr, "kwimp: %s; the game plays on without that music\n", why);
+}
+}  // namespace
+
 Mix_Music* loadMusic(int track) {
     if (track < 0 || track >= musicCount) return nullptr;
     std::int32_t length = 0;
     Buffer data(loadVXAFile(ARC_MUSIC, musix[track], "xm", &length), &std::free);
-    if (!data) return nullptr;
+    if (!data) {
+        char why[1200];
+        whyNoMember(ARC_MUSIC, musix[track], "xm", why, sizeof why);
+        tellMusicTrouble(why);
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromMem(data.get(), length);
     Mix_Music* music = Mix_LoadMUS_RW(rw);
     SDL_FreeRW(rw);
+    if (!music) {
+        char why[1200];
+        std::snprintf(why, sizeof why, "%s/%s.vxa: track %s.xm cannot be played (%s)", vxaFolder,
+                      archives[ARC_MUSIC], musix[track], Mix_GetError());
+        tellMusicTrouble(why);
+    }
     return music;
 }
 

@@ -157,4 +157,29 @@ unsigned char* loadVXAFile(int archive, const char* base, const char* ext, std::
     return readVxaMember(vxa_file[archive], *found, length);
 }
 
+void whyNoMember(int archive, const char* base, const char* ext, char* out, std::size_t size) {
+    if (!validArchive(archive) || !base || !ext) {
+        std::snprintf(out, size, "no such archive");
+        return;
+    }
+    char path[1024];
+    std::snprintf(path, sizeof path, "%s%c%s.vxa", vxaFolder, '/', archives[archive]);
+    if (openID(archive) != 0) {
+        std::snprintf(out, size, "%s cannot be opened", path);
+        return;
+    }
+    if (!vxa_header[archive] && loadVXAHeader(archive) != 0) {
+        std::snprintf(out, size, "%s is not a VXA archive, or its directory is cut short", path);
+        return;
+    }
+    char wanted[2 * vxaNameSize];
+    std::snprintf(wanted, sizeof wanted, "%s.%s", base, ext);
+    for (int i = 0; i < vxa_count[archive]; ++i)
+        if (std::strcmp(vxa_header[archive][i].name, wanted) == 0) {
+            std::snprintf(out, size, "%s: member %s is damaged (its stored bytes do not inflate to its size)", path, wanted);
+            return;
+        }
+    std::snprintf(out, size, "%s has no member %s", path, wanted);
+}
+
 }  // namespace kw

@@ -18,8 +18,9 @@ const std::array<Screen, screenCount + 1> screens = {{
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 }};
 
-void runScreens(int first) {
-    for (int current = first; current >= 0 && current <= screenCount && screens[current].name; ++current) {
+void runScreens(int first, int last) {
+    for (int current = first; current >= 0 && current <= last && current <= screenCount && screens[current].name;
+         ++current) {
         const Screen& s = screens[current];
         lastKeyTyped = 0;
         s.init();

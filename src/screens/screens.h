@@ -126,8 +126,9 @@ constexpr int screenCount = 5;
 extern const std::array<Screen, screenCount + 1> screens;
 constexpr int gameScreen = 4;  // the graphics choice, where test mode begins
 
-// Runs the screens from index `first` to the end of the table.
-void runScreens(int first);
+// Runs the screens from index `first` to index `last` (the table's last
+// screen at most); none when last < first.
+void runScreens(int first, int last = screenCount - 1);
 
 int guruInit();
 int guruShutdown();

@@ -164,6 +164,9 @@ struct CommandLine {
     std::string timedemo;    // --timedemo FILE
     std::string fastreplay;  // --fastreplay FILE
     int scale = 0;           // --scale N: window enlargement on desktops (0: automatic)
+    std::string levelFile;   // --level FILE: play this level file instead of the game's levels
+    int levelAs = 1;         // --as N: the level number it stands in for
+    int gfxSet = -1;         // --set classic|deluxe: 0 or 1, skipping the graphics choice; -1 to ask
 };
 
 // Reads the options; sets fs and bpp. Prints the help text for "-h" and "--help".

@@ -31,6 +31,12 @@ constexpr const char* helpLines[] = {
 };
 
 constexpr const char* longHelp =
+    "-t : test mode: only the graphics choice, then the test level mapsen/test.bin; its door ends the program\n"
+    "--level FILE : play FILE (a level file .bin, a level source .txt or a Tiled map .tmx) as a level of the game, "
+    "with timer, air and lives; at its door print one line (time left, items, lives lost, frames) and play it again; "
+    "a change to FILE while it plays is checked and played from the checkpoint reached\n"
+    "--as N : the level number (1 to 16) that --level stands in for: its track and its place in the worlds (default 1)\n"
+    "--set classic|deluxe : the graphics set, without the graphics choice\n"
     "--record FILE : record this run (input, frame skips, music and clock answers) into FILE\n"
     "--replay FILE : play a recorded run back at normal speed\n"
     "--timedemo FILE : play a recorded run back as fast as possible and print the frame rate\n"
@@ -40,7 +46,8 @@ constexpr const char* longHelp =
 
 bool takesValue(const char* option) {
     return !std::strcmp(option, "--record") || !std::strcmp(option, "--replay") || !std::strcmp(option, "--timedemo") ||
-           !std::strcmp(option, "--fastreplay") || !std::strcmp(option, "--scale");
+           !std::strcmp(option, "--fastreplay") || !std::strcmp(option, "--scale") || !std::strcmp(option, "--level") ||
+           !std::strcmp(option, "--as") || !std::strcmp(option, "--set");
 }
 
 void setUnlessSet(const char* name, const char* value) {
@@ -143,7 +150,25 @@ CommandLine parseCommandLine(int argc, char** argv) {
             else if (!std::strcmp(a, "--replay")) cl.replay = value;
             else if (!std::strcmp(a, "--timedemo")) cl.timedemo = value;
             else if (!std::strcmp(a, "--fastreplay")) cl.fastreplay = value;
-            else {
+            else if (!std::strcmp(a, "--level")) cl.levelFile = value;
+            else if (!std::strcmp(a, "--set")) {
+                if (!std::strcmp(value, "classic")) cl.gfxSet = 0;
+                else if (!std::strcmp(value, "deluxe")) cl.gfxSet = 1;
+                else {
+                    std::fprintf(stderr, "kwimp: --set takes classic or deluxe\n");
+                    cl.exitStatus = 1;
+                    return cl;
+                }
+            } else if (!std::strcmp(a, "--as")) {
+                char* end = nullptr;
+                const long n = std::strtol(value, &end, 10);
+                if (*end != '\0' || n < 1 || n >= levelCount) {
+                    std::fprintf(stderr, "kwimp: --as needs a level number from 1 to %d\n", levelCount - 1);
+                    cl.exitStatus = 1;
+                    return cl;
+                }
+                cl.levelAs = static_cast<int>(n);
+            } else {
                 char* end = nullptr;
                 const long s = std::strtol(value, &end, 10);
                 if (*end != '\0' || s < 1 || s > 16) {
@@ -244,7 +269,16 @@ void startUp(const CommandLine& cl) {
     logo = loadGFX("logo", 1, 255, 0, 255);
     loadConfig();
     applyVolumes();
-    runScreens(cl.test ? gameScreen : 0);
+    // A level played from its file starts as the test level does, at the
+    // graphics choice; a set given on the command line skips that too.
+    if (cl.gfxSet >= 0) {
+        gfxSet = cl.gfxSet;
+        runScreens(cl.test || !cl.levelFile.empty() ? gameScreen : 0, gameScreen - 1);
+    } else {
+        runScreens(cl.test || !cl.levelFile.empty() ? gameScreen : 0, gameScreen);
+    }
+    levelFilePath = cl.levelFile;
+    levelFileAs = cl.levelAs;
     background = gfxBack[gfxSet] ? loadGFX(gfxBack[gfxSet], 0, 0, 0, 0) : nullptr;
     moon = loadGFX("moon", 1, 255, 0, 255);
     SDL_Surface* const backdrop[] = {background, moon};

@@ -3,6 +3,7 @@
 // Monsters and traps are stored as marker codes in the cells. A column's
 // markers come to life when the column first comes within 16 pixels of the
 // view's right edge, so a restart (which reloads the file) brings them back.
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -67,12 +68,38 @@ bool installLevel(const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+namespace {
+// Before the one-line "Can't load file" on standard output: a line on
+// standard error that names the file or archive member and what is wrong.
+void reportUnloadable(const char* stem, const unsigned char* data, std::int32_t length) {
+    char where[1200];
+    if (stem) std::snprintf(where, sizeof where, "%s/%s.vxa:%s.bin", vxaFolder, archives[maps[lang_id & 3]], stem);
+    else std::snprintf(where, sizeof where, "%s", testLevelPath);
+    if (!data) {
+        char why[1200];
+        if (stem) whyNoMember(maps[lang_id & 3], stem, "bin", why, sizeof why);
+        else std::snprintf(why, sizeof why, "%s cannot be read (missing or empty)", testLevelPath);
+        std::fprintf(stderr, "kwimp: %s\n", why);
+        return;
+    }
+    const LevelReport report = checkLevel(data, static_cast<std::size_t>(length), moon ? moon->w : 0);
+    for (const LevelProblem& p : report.problems)
+        if (p.refused()) {
+            std::fprintf(stderr, "kwimp: %s: %s\n", where, describe(p).c_str());
+            return;
+        }
+}
+}  // namespace
+
 void loadLevel(const char* stem) {
     std::int32_t length = 0;
     std::unique_ptr<unsigned char, decltype(&std::free)> data(
         stem ? loadVXAFile(maps[lang_id & 3], stem, "bin", &length) : loadBINFile(testLevelPath, &length), &std::free);
     step = 0;
-    if (!data || !installLevel(data.get(), static_cast<std::size_t>(length))) error("Can't load file", stem);
+    if (!data || !installLevel(data.get(), static_cast<std::size_t>(length))) {
+        reportUnloadable(stem, data.get(), length);
+        error("Can't load file", stem);
+    }
 }
 
 void tileScan(int x) {

@@ -3,6 +3,9 @@
 //
 // The whole frame is redrawn every frame. The frame counter k drives the
 // water surface and every blinking text (shown while bit 5 of k is clear).
+#include <cctype>
+#include <cstring>
+
 #include "game/game.h"
 #include "gfx/gfx.h"
 #include "screens/screens.h"
@@ -249,6 +252,24 @@ void drawTiles(int k) {
     }
 }
 
+// Over the top of the view: why the level file on disk is not played, in
+// lines of 40 characters (the font has capitals only).
+void drawLevelFileProblem() {
+    const char* problem = levelFileProblem();
+    if (!problem[0]) return;
+    constexpr int perLine = screenWidth / 8, lines = 4;
+    char line[perLine + 1];
+    const int length = static_cast<int>(std::strlen(problem));
+    fillRect(screen, 0, 0, screenWidth, 4 + lines * 10, BLACK);
+    for (int i = 0; i < lines && i * perLine < length; ++i) {
+        int n = 0;
+        for (; n < perLine && problem[i * perLine + n]; ++n)
+            line[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[i * perLine + n])));
+        line[n] = '\0';
+        drawTextAt(screen, line, 0, 2 + i * 10, font);
+    }
+}
+
 void drawScreen(int k, const Figure& figure, int present) {
     if (drawThisFrame()) {
         drawSkyAndBackground();
@@ -263,6 +284,7 @@ void drawScreen(int k, const Figure& figure, int present) {
         if (level != 0) {
             drawStatusLine();
             if (k > 0) drawLevelTexts(k, figure);
+            if (playingLevelFile()) drawLevelFileProblem();
         } else if (workflow >= 0) {
             drawTitleOverlay(k);
         }

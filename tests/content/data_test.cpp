@@ -212,7 +212,7 @@ TEST_F(GameData, EveryShippedLevelPassesTheChecker) {
     ASSERT_TRUE(moon);
     auto expectGood = [&](const Bytes& b, const std::string& what) {
         const kw::LevelReport r = kw::checkLevel(b.data(), b.size(), moon->w);
-        EXPECT_TRUE(r.problems.empty()) << what << ": " << (r.problems.empty() ? "" : r.problems.front());
+        EXPECT_TRUE(r.problems.empty()) << what << ": " << (r.problems.empty() ? "" : kw::describe(r.problems.front()));
         EXPECT_GT(r.items, 0) << what << " has no items";
     };
     for (int archive : kw::maps)
@@ -224,7 +224,9 @@ TEST_F(GameData, EveryShippedLevelPassesTheChecker) {
     for (int archive : kw::maps) {
         const auto b = member(archive, "plan0.bin");
         ASSERT_TRUE(b);
-        EXPECT_TRUE(kw::checkLevel(b->data(), b->size(), moon->w).problems.empty()) << "title backdrop";
+        // Nothing to collect and no door: the backdrop is never finished.
+        EXPECT_EQ(kw::checkLevel(b->data(), b->size(), moon->w).faults, unsigned{kw::LF_NO_ITEMS | kw::LF_NO_EXIT})
+            << "title backdrop";
     }
     std::ifstream in(gameDir() + "/" + kw::testLevelPath, std::ios::binary);
     expectGood(Bytes(std::istreambuf_iterator<char>(in), {}), "test level");

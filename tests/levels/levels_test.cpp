@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "../command.h"
 #include "levelsource.h"
 #include "reach.h"
+#include "tmxmap.h"
 #include "world/world.h"
 
 namespace {
@@ -113,9 +115,13 @@ TEST(LevelCompiler, ReportsFaultsWithFileAndLine) {
         {"comment character in legend", "legend ; 5\n" + band(), "cannot be used in a legend"},
         {"defined twice", "legend Q 5\nlegend Q 6\n" + band(), "lvl.txt:2: character 'Q' is already defined at line 1"},
         {"no rows", "; nothing\n", "no map rows"},
-        {"lonely surface", band("....<................"), "lvl.txt:10:5: water surface 160 must be followed by 161"},
-        {"surface pair reversed", band("....><..............."), "lvl.txt:10:5: water surface 161 must follow a 160"},
-        {"half a door", band("...........()........"), "lvl.txt:10:12: a door is written 27 28 over 47 48"},
+        {"lonely surface", band("....<................"), "lvl.txt:10:5: water surface < must be followed by > on its right"},
+        {"surface pair reversed", band("....><..............."), "lvl.txt:10:5: water surface > must follow a < on its left"},
+        {"half a door", band("...........()........"), "lvl.txt:10:12: a door is written ( ) over { }; this ( lacks"},
+        {"lone door cell", band("...........{........."), "lvl.txt:10:12: door cell { is not part of a door written ( ) over { }"},
+        // A level's own spelling of a tile is what its messages use.
+        {"door spelled by the level", "legend D 27 door\n" + band("...........D)........"),
+         "lvl.txt:11:12: a door is written ( ) over { }; this D lacks"},
         {"open piranha pool", band("...S~~F~~............"), "lvl.txt:10:7: this piranha can swim out of its pool"},
         {"item in the water", band("...S~~*~~S..........."), "lvl.txt:10:7: this item lies in the water"},
     };
@@ -218,19 +224,122 @@ TEST(ShippedLevels, EverySourceCompilesAndPassesTheChecker) {
         ASSERT_TRUE(levels::compileLevel(readText(path), path.string(), legend, map, faults))
             << (faults.empty() ? path.string() : faults.front());
         const auto bytes = levels::encodeLevel(map);
-        const kw::LevelReport r = kw::checkLevel(bytes.data(), bytes.size(), 64);
-        EXPECT_TRUE(r.problems.empty()) << path << ": " << (r.problems.empty() ? "" : r.problems.front());
-        const levels::ReachReport reach = levels::findReach(map);
-        for (const auto& [column, row] : reach.unreachableItems)
-            ADD_FAILURE() << path << ": item at column " << column << ", row " << row << " is out of reach";
-        if (reach.items > 0) {
-            EXPECT_TRUE(reach.doorReached) << path << ": the door is out of reach";
-        }
-        const bool backdrop = path.stem() == "plan0";
-        if (!backdrop) {
-            EXPECT_GT(r.items, 0) << path << " has no items";
-        }
+        // Every item and the door within reach; only the title backdrop
+        // goes without items and door.
+        const kw::LevelReport r = kw::checkLevel(bytes.data(), bytes.size(), 64, true);
+        const unsigned allowed = path.stem() == "plan0" ? kw::LF_NO_ITEMS | kw::LF_NO_EXIT : 0u;
+        EXPECT_EQ(r.faults, allowed) << path;
+        for (const kw::LevelProblem& p : r.problems)
+            if (!(p.fault & allowed)) ADD_FAILURE() << path << ": " << kw::describe(p);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A 21-column Tiled map with the given layer data (row by row, gid = code + 1).
+std::string tmx(const std::string& data, const std::string& extra = "", int height = 12) {
+    return "<?xml version=\"1.0\"?>\n<map orientation=\"orthogonal\" width=\"21\" height=\"" + std::to_string(height) +
+           "\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\">\n<tileset firstgid=\"1\" source=\"kwimp-deluxe.tsx\"/>\n" +
+           extra + "<layer id=\"1\" name=\"level\" width=\"21\" height=\"12\">\n" + data + "\n</layer>\n</map>\n";
+}
+
+std::string csv(std::uint32_t cell) {
+    std::string s = "<data encoding=\"csv\">\n";
+    for (int i = 0; i < 21 * 12; ++i) s += (i ? "," : "") + std::to_string(i == 12 ? cell : 22u);
+    return s + "\n</data>";
+}
+
+TEST(TiledMaps, CellsAreTileCodesAndEveryFaultNamesItsLine) {
+    levels::LevelMap map;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(levels::readTmx(tmx(csv(0)), "m.tmx", map, errors)) << errors.front();
+    EXPECT_EQ(map.columns, 21);
+    EXPECT_EQ(map.at(0, 0), 21) << "gid 22 is code 21 of a tileset starting at gid 1";
+    EXPECT_EQ(map.at(12, 0), 0) << "gid 0, no tile, is the empty cell";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"not XML", "<map", "m.tmx:1: not well-formed XML"},
+        {"flipped tile", tmx(csv(0x80000016u)), "m.tmx:5: column 12, row 0: a flipped or rotated tile"},
+        {"gid past the tileset", tmx(csv(241)), "gid 241 is not a tile of the KWIMP tileset"},
+        {"too high", tmx(csv(0), "", 13), "m.tmx:2: the map is 13 tiles high; a level is 12"},
+        {"second tileset", tmx(csv(0), "<tileset firstgid=\"300\" source=\"other.tsx\"/>\n"), "m.tmx:4: a second tileset"},
+        {"zstd", tmx("<data encoding=\"base64\" compression=\"zstd\">AAAA</data>"), "compressed with zstd"},
+        {"short layer", tmx("<data encoding=\"csv\">1,2,3</data>"), "the layer holds 3 tiles; the map's size asks for 252"},
+        {"XML tiles", tmx("<data><tile gid=\"1\"/></data>"), "save the map with CSV or base64 layer data"},
+    };
+    for (const Case& c : cases) {
+        errors.clear();
+        EXPECT_FALSE(levels::readTmx(c.text, "m.tmx", map, errors)) << c.what;
+        ASSERT_FALSE(errors.empty()) << c.what;
+        EXPECT_NE(errors.front().find(c.expected), std::string::npos) << c.what << ": " << errors.front();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The level tools as a level author runs them: what the game would refuse
+// stops mklevel, the rest is a warning with the place it is about.
+TEST(LevelTools, MklevelAndLvlcheckAgreeWithTheGame) {
+    char tmpl[] = "/tmp/kwimp-leveltools-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path dir = tmpl;
+    // 24 columns, rows 0 to 7 empty but for `high` in row 2, then rows 8 to 11.
+    const auto level = [](const std::string& row8, const std::string& row9, const std::string& ground = "",
+                          const std::string& high = "") {
+        std::string s = "; a test level\n";
+        for (int r = 0; r < 8; ++r) s += (r == 2 && !high.empty() ? high : std::string(24, '.')) + "\n";
+        const std::string g = ground.empty() ? std::string(24, '=') : ground;
+        std::string earth = g;
+        for (char& c : earth) c = c == '=' ? '#' : c;
+        return s + row8 + "\n" + row9 + "\n" + g + "\n" + earth + "\n";
+    };
+    const std::string door8 = "....................()..", door9 = "....*...............{}..";
+    struct Case {
+        const char* what;
+        std::string source;
+        int mklevel;           // exit status
+        const char* said;      // on standard error, after the file's name
+        int lvlcheck, strict;  // exit status without and with --strict
+    };
+    const std::vector<Case> cases = {
+        {"a good level", level(door8, door9), 0, "", 0, 0},
+        {"items but no door", level(std::string(24, '.'), "....*..................."), 1,
+         ": 1 item '*' but no door ( ) over { }", 1, 1},
+        {"neither items nor door", level(std::string(24, '.'), std::string(24, '.')), 0,
+         ": warning: no door ( ) over { }: nothing ends the level", 0, 1},
+        {"checkpoint over a pit", level(door8, "....*.....k.........{}..", "==========..============"), 0,
+         ":11:11: warning: checkpoint 'k' has no ground below it", 0, 1},
+        {"item out of reach", level(door8, door9, "", "..........*............."), 0,
+         ":4:11: warning: item '*' out of reach of every walk and jump", 0, 1},
+        {"half a door", level("....................(...", door9), 1,
+         ":10:21: a door is written ( ) over { }; this ( lacks its other three cells", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const fs::path source = dir / "mine.txt", bin = dir / "mine.bin";
+        std::ofstream(source) << c.source;
+        fs::remove(bin);
+        const auto made = testing_support::runCommand(std::string(MKLEVEL_EXE) + " -o " + bin.string() + " " +
+                                                      source.string() + " 2>&1");
+        EXPECT_EQ(made.status, c.mklevel) << c.what << ": " << made.output;
+        if (*c.said) EXPECT_NE(made.output.find(source.string() + c.said), std::string::npos) << c.what << ": " << made.output;
+        else EXPECT_EQ(made.output, "") << c.what;
+        if (c.mklevel != 0) {
+            EXPECT_FALSE(fs::exists(bin)) << c.what;
+            continue;
+        }
+        const std::string check = std::string(LVLCHECK_EXE) + " --moon-width 64 ";
+        EXPECT_EQ(testing_support::runCommand(check + bin.string()).status, c.lvlcheck) << c.what;
+        EXPECT_EQ(testing_support::runCommand(check + "--strict " + bin.string()).status, c.strict) << c.what;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -159,6 +159,29 @@ TEST_F(Archives, DamagedMembersAreNotDelivered) {
     }
 }
 
+// What the game says on standard error when a member cannot be delivered.
+TEST_F(Archives, AMissingMemberIsExplainedByArchiveAndName) {
+    const auto why = [](const char* base) {
+        char line[512];
+        kw::whyNoMember(kw::ARC_MUSIC, base, "xm", line, sizeof line);
+        return std::string(line);
+    };
+    const std::string archive = folder + "/music.vxa";
+    EXPECT_EQ(why("title"), archive + " cannot be opened");
+    write("music", bytesOf("not an archive"));
+    kw::closeArchives();
+    EXPECT_EQ(why("title"), archive + " is not a VXA archive, or its directory is cut short");
+    Bytes b = build({{"title.xm", bytesOf(std::string(300, 't'))}});
+    write("music", b);
+    kw::closeArchives();
+    EXPECT_EQ(why("meadow"), archive + " has no member meadow.xm");
+    b[get32(b, recordAt(0) + 32) + 2] ^= 0xFF;
+    write("music", b);
+    kw::closeArchives();
+    EXPECT_EQ(fetch(kw::ARC_MUSIC, "title", "xm"), std::nullopt);
+    EXPECT_EQ(why("title"), archive + ": member title.xm is damaged (its stored bytes do not inflate to its size)");
+}
+
 TEST_F(Archives, CutShortDirectoryLoadsNothing) {
     Bytes b = build({{"a.bin", bytesOf("x")}, {"b.bin", bytesOf("y")}});
     b.resize(recordAt(1) + 10);
@@ -224,12 +247,12 @@ TEST_F(Tool, PacksListsAndExtracts) {
     EXPECT_NE(list.output.find("one.bmp"), std::string::npos);
     EXPECT_NE(list.output.find("1000"), std::string::npos);
 
-    fs::create_directories(dir / "out");
-    EXPECT_EQ(runTool("extract " + path("t.vxa") + " two.wav -C " + path("out")).status, 0);
-    EXPECT_EQ(read("out/two.wav"), std::string(1000, 's'));
-    EXPECT_FALSE(fs::exists(dir / "out" / "one.bmp"));
-    EXPECT_EQ(runTool("extract " + path("t.vxa") + " -C " + path("out")).status, 0);
-    EXPECT_EQ(read("out/one.bmp"), "picture");
+    // The folder is made, parents and all.
+    EXPECT_EQ(runTool("extract " + path("t.vxa") + " two.wav -C " + path("out/new")).status, 0);
+    EXPECT_EQ(read("out/new/two.wav"), std::string(1000, 's'));
+    EXPECT_FALSE(fs::exists(dir / "out" / "new" / "one.bmp"));
+    EXPECT_EQ(runTool("extract " + path("t.vxa") + " -C " + path("out/new")).status, 0);
+    EXPECT_EQ(read("out/new/one.bmp"), "picture");
 
     ASSERT_EQ(runTool("pack " + path("u.vxa") + " " + path("one.bmp") + " " + path("two.wav")).status, 0);
     EXPECT_EQ(read("t.vxa"), read("u.vxa")) << "packing must be deterministic";
@@ -246,12 +269,14 @@ TEST_F(Tool, RefusalsExitWithStatusOneAndSayWhy) {
         file("f" + std::to_string(i), "x");
         many += " " + path("f" + std::to_string(i));
     }
+    ASSERT_EQ(runTool("pack " + path("t.vxa") + " " + path("a.bin")).status, 0);
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"pack " + path("x.vxa") + " " + path("a.bin") + " " + path("sub/a.bin"), "duplicate member name 'a.bin'"},
         {"pack " + path("x.vxa") + " " + path(longName), "1 to 31 bytes"},
         {"pack " + path("x.vxa") + many, "too many members"},
         {"pack " + path("x.vxa") + " " + path("missing"), "cannot read"},
         {"list " + path("a.bin"), "not a VXA archive"},
+        {"extract " + path("t.vxa") + " -C " + path("a.bin/out"), "cannot create the folder"},
         {"frobnicate", "unknown command"},
     };
     for (const auto& [args, message] : cases) {

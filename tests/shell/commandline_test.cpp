@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,56 @@ TEST(CommandLine, HelpIsEightLinesAndEndsWithStatusZero) {
     EXPECT_EQ(o.out.substr(0, std::string(helpText).size()), helpText);
     EXPECT_NE(o.out.find("--timedemo FILE"), std::string::npos);
     EXPECT_NE(o.out.find("--fastreplay FILE"), std::string::npos);
+}
+
+// Every option that --help lists beyond the eight lines is in the man page,
+// as the page writes an option (\-\-level, \-t).
+TEST(CommandLine, TheManPageListsEveryOptionOfTheLongHelp) {
+    const Output o = runGame("--help");
+    std::ifstream in(KWIMP_MANPAGE);
+    const std::string page((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(page.empty()) << KWIMP_MANPAGE;
+    std::istringstream lines(o.out.substr(std::string(helpText).size()));
+    std::string line;
+    int options = 0;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] != '-') continue;
+        const std::string option = line.substr(0, line.find(' '));
+        std::string roff;
+        for (const char c : option) roff += c == '-' ? "\\-" : std::string(1, c);
+        EXPECT_NE(page.find(roff), std::string::npos) << option << " is not in " << KWIMP_MANPAGE;
+        ++options;
+    }
+    EXPECT_GE(options, 10) << o.out;
+    for (const char* option : {"-t :", "--scale N", "--level FILE", "--as N", "--set classic|deluxe", "--record FILE"})
+        EXPECT_NE(o.out.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, LevelFileOptionsAreCheckedBeforeTheGameStarts) {
+    struct Case {
+        std::vector<const char*> args;
+        int exitStatus, levelAs, gfxSet;
+    };
+    const std::vector<Case> cases = {
+        {{"--level", "my.bin"}, -1, 1, -1},
+        {{"--level", "my.txt", "--as", "16", "--set", "deluxe"}, -1, 16, 1},
+        {{"--set", "classic"}, -1, 1, 0},
+        {{"--as", "0"}, 1, 1, -1},
+        {{"--as", "17"}, 1, 1, -1},
+        {{"--as", "3x"}, 1, 1, -1},
+        {{"--set", "shiny"}, 1, 1, -1},
+        {{"--level"}, 1, 1, -1},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv = {const_cast<char*>("kwimp")};
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        const kw::CommandLine cl = kw::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(cl.exitStatus, c.exitStatus) << c.args.front();
+        if (cl.exitStatus >= 0) continue;
+        EXPECT_EQ(cl.levelAs, c.levelAs);
+        EXPECT_EQ(cl.gfxSet, c.gfxSet);
+    }
+    kw::fs = 0, kw::bpp = 16;
 }
 
 TEST(CommandLine, LaterOptionsOverrideEarlierOnes) {

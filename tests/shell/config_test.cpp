@@ -68,6 +68,11 @@ TEST_F(Config, KeyAndButtonValues) {
         {"k_jump=273\n", &JUMP_KEY, SDLK_UP},   {"k_jump=X\n", &JUMP_KEY, SDLK_LCTRL},
         {"k_jump=0\n", &JUMP_KEY, SDLK_LCTRL},  {"k_jump=323\n", &JUMP_KEY, SDLK_LCTRL},
         {"k_jump=-1\n", &JUMP_KEY, SDLK_LCTRL}, {"k_fire=322\n", &FIRE_KEY, SDLK_UNDO},
+        // Codes between SDL's keys name nothing that can be pressed.
+        {"k_jump=1\n", &JUMP_KEY, SDLK_LCTRL},  {"k_jump=65\n", &JUMP_KEY, SDLK_LCTRL},
+        {"k_jump=37\n", &JUMP_KEY, SDLK_LCTRL}, {"k_jump=150\n", &JUMP_KEY, SDLK_LCTRL},
+        {"k_jump=298\n", &JUMP_KEY, SDLK_LCTRL}, {"k_jump=8\n", &JUMP_KEY, SDLK_BACKSPACE},
+        {"k_jump=160\n", &JUMP_KEY, SDLK_WORLD_0}, {"k_jump=300\n", &JUMP_KEY, SDLK_NUMLOCK},
         {"j_up=-1\n", &UP_BUTTON, 1},        {"j_fire=0\n", &FIRE_BUTTON, 0},
         {"j_start=99999999999\n", &START_BUTTON, 7},
     };

@@ -138,7 +138,8 @@ std::vector<std::uint8_t> readLevel(const Options& o, std::string* name) {
 std::vector<int> installCells(const std::vector<std::uint8_t>& bytes, const std::string& name) {
     if (!kw::installLevel(bytes.data(), bytes.size())) {
         const kw::LevelReport r = kw::checkLevel(bytes.data(), bytes.size(), kw::moon ? kw::moon->w : 0);
-        for (const std::string& p : r.problems) std::fprintf(stderr, "levelpic: %s: %s\n", name.c_str(), p.c_str());
+        for (const kw::LevelProblem& p : r.problems)
+            if (p.refused()) std::fprintf(stderr, "levelpic: %s: %s\n", name.c_str(), kw::describe(p).c_str());
         fail("%s: not a level the game can load", name.c_str());
     }
     kw::killMonsters();

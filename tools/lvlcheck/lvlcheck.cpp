@@ -1,9 +1,10 @@
 // lvlcheck.cpp - reports every broken rule of KWIMP level files.
 //
 // The build runs it on every shipped level and stops on a broken one;
-// players run it on levels of their own before they pack them. The moon
-// picture's width comes from the graphics archive (moon.bmp), because a map
-// must be wider than the moon that passes along it.
+// players run it on levels of their own before they pack them. The rules are
+// the game's own (levels/levelrules.h), with the reach of every item and of
+// the door. The moon picture's width comes from the graphics archive
+// (moon.bmp), because a map must be wider than the moon that passes along it.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,22 +13,27 @@
 #include <vector>
 
 #include "resources/resources.h"
-#include "world/world.h"
+#include "levels/levelrules.h"
 
 namespace {
 
 constexpr const char* usage =
-    "usage: lvlcheck [--gfx GFX.vxa | --moon-width N] LEVEL.bin...\n"
+    "usage: lvlcheck [--strict] [--gfx GFX.vxa | --moon-width N] LEVEL.bin...\n"
     "\n"
-    "Checks KWIMP level files and prints every broken rule: the size against\n"
-    "the column field, at least 21 columns, tile codes below 240, exactly one\n"
-    "door (tile 27) with its 2 x 2 block inside the map when there are items,\n"
-    "ground in column 1 rows 7 to 11, ground below every checkpoint (tile 17),\n"
-    "and a map wider than the moon picture.\n"
+    "Checks KWIMP level files with the game's own rules and prints every broken\n"
+    "one: the size against the column field, at least 21 columns, tile codes\n"
+    "below 240, exactly one door ( ) over { } inside the map when there are\n"
+    "items *, ground in column 1 rows 7 to 11, and a map wider than the moon\n"
+    "picture. Warnings follow: no items, no door, an item or the door out of\n"
+    "reach of every walk and jump, a checkpoint k over a pit. Cells are named\n"
+    "by column and row, counted from 0, and tiles by the default legend's\n"
+    "characters.\n"
     "\n"
     "The moon's width is read from moon.bmp in GFX.vxa (./data/gfx.vxa when\n"
     "neither option is given).\n"
-    "Exit status: 0 when every level passes, 1 otherwise.\n";
+    "  --strict  a warning fails the level too\n"
+    "Exit status: 0 when every level passes, 1 otherwise (a level the game\n"
+    "refuses is marked \"refused\").\n";
 
 bool readFile(const char* path, std::vector<std::uint8_t>& out) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path, "rb"), &std::fclose);
@@ -62,12 +68,15 @@ int moonWidthFrom(const char* gfxPath) {
 
 int main(int argc, char** argv) {
     int moonWidth = -1;
+    bool strict = false;
     const char* gfx = "./data/gfx.vxa";
     std::vector<const char*> files;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             std::fputs(usage, stdout);
             return 0;
+        } else if (!std::strcmp(argv[i], "--strict")) {
+            strict = true;
         } else if (!std::strcmp(argv[i], "--gfx") && i + 1 < argc) {
             gfx = argv[++i];
         } else if (!std::strcmp(argv[i], "--moon-width") && i + 1 < argc) {
@@ -102,13 +111,15 @@ int main(int argc, char** argv) {
             ++broken;
             continue;
         }
-        const kw::LevelReport r = kw::checkLevel(data.data(), data.size(), moonWidth);
-        if (r.problems.empty()) {
-            std::printf("%s: ok, %d columns, %d items\n", path, r.columns, r.items);
-            continue;
+        const kw::LevelReport r = kw::checkLevel(data.data(), data.size(), moonWidth, true);
+        for (const kw::LevelProblem& p : r.problems) {
+            const bool warning = (p.fault & kw::levelWarnings) != 0;
+            std::printf("%s: %s%s\n", path, p.refused() ? "refused: " : warning ? "warning: " : "",
+                        kw::describe(p).c_str());
         }
-        ++broken;
-        for (const std::string& p : r.problems) std::printf("%s: %s\n", path, p.c_str());
+        const unsigned failing = strict ? r.faults : r.faults & ~kw::levelWarnings;
+        if (failing) ++broken;
+        else std::printf("%s: ok, %d columns, %d items\n", path, r.columns, r.items);
     }
     return broken ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ constexpr const char* usage =
     "           The same files always give the same archive bytes.\n"
     "  list     prints one line per member: name, size and stored (packed) size.\n"
     "  extract  writes the named members (all members when none is named) into\n"
-    "           DIR, the current folder by default.\n"
+    "           DIR, the current folder by default; DIR is created when missing.\n"
     "\n"
     "Exit status: 0 on success, 1 on any error (the message says which).\n";
 
@@ -143,6 +144,9 @@ int extract(const std::vector<std::string>& rawArgs) {
     OpenArchive a;
     std::string error;
     if (!openArchive(args[0], a, error)) return fail(error);
+    std::error_code made;
+    std::filesystem::create_directories(dir, made);
+    if (made) return fail("cannot create the folder " + dir + ": " + made.message());
     int status = 0;
     if (args.size() == 1) {
         for (const kw::VxaEntry& e : a.entries) status |= extractOne(a, e, dir);

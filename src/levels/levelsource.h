@@ -20,15 +20,31 @@ namespace levels {
 // the legend. ';' starts a comment and can never be a legend character.
 struct Legend {
     std::array<int, 128> codes;
+    std::array<std::string, 128> names;  // what each character is, as its entry says
     Legend() { codes.fill(-1); }
+};
+
+// Where a cell was written: line and character, counted from 1.
+struct SourcePlace {
+    int line = 0;
+    int column = 0;
 };
 
 // The compiled map: column-major cells, 12 per column, row 0 at the top.
 struct LevelMap {
     int columns = 0;
     std::vector<std::uint8_t> cells;
+    std::vector<SourcePlace> places;  // same layout as cells; empty for a map read from a level file
     int at(int column, int row) const { return cells[static_cast<std::size_t>(column) * 12 + row]; }
 };
+
+// The default legend, assets/levels/legend.txt as it was when the program
+// was built, so a tool finds it wherever it runs.
+const Legend& defaultLegend();
+
+// The first character (in ASCII order) the default legend writes a tile code
+// with; 0 when there is none.
+char defaultSpelling(int code);
 
 // Reads a legend file ("<char> <code> [what it is]" lines). Faults are
 // appended to errors; the legend holds every good entry.
@@ -41,6 +57,7 @@ bool compileLevel(const std::string& text, const std::string& fileName, const Le
                   std::vector<std::string>& errors);
 
 // The level file bytes: little-endian column count minus one, then the cells.
+// A map of more than 65536 columns cannot be written (compileLevel refuses it).
 std::vector<std::uint8_t> encodeLevel(const LevelMap& map);
 
 }  // namespace levels

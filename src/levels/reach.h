@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "levelsource.h"
+#include "levels/levelsource.h"
 
 namespace levels {
 

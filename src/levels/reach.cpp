@@ -4,7 +4,7 @@
 // top); from each, every steering plan is flown frame by frame until the
 // figure stands again, dies or falls out of the map. Items and the door
 // touched on the way are marked.
-#include "reach.h"
+#include "levels/reach.h"
 
 #include <algorithm>
 #include <queue>

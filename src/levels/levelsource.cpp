@@ -5,7 +5,7 @@
 // into bands, then translate. Each cell remembers the line and character it
 // came from, so the checks that run on the finished map (water surface pairs,
 // door blocks, piranha pools) can still point at the source.
-#include "levelsource.h"
+#include "levels/levelsource.h"
 
 #include <charconv>
 #include <cstdio>
@@ -14,6 +14,8 @@
 #include "defines.h"
 
 namespace levels {
+
+extern const char* const defaultLegendText;  // generated from assets/levels/legend.txt
 
 namespace {
 
@@ -89,6 +91,9 @@ void parseEntry(std::string_view entry, int line, const Reporter& report, Legend
         return report.at(line, "character " + quoted(c) + " is already defined at line " + std::to_string(definedAt[slot]));
     definedAt[slot] = line;
     legend.codes[slot] = code;
+    std::string_view what(end, static_cast<std::size_t>(number.data() + number.size() - end));
+    while (!what.empty() && isBlank(what.front())) what.remove_prefix(1);
+    legend.names[slot] = std::string(what);
 }
 
 constexpr std::string_view legendKeyword = "legend";
@@ -149,14 +154,31 @@ bool bandsWellFormed(const std::vector<Band>& bands, const Reporter& report) {
 struct CellOrigin {
     int line = 0;
     int column = 0;
+    char character = 0;  // as typed
 };
 
 struct Translated {
     LevelMap map;
     std::vector<CellOrigin> origin;  // same layout as map.cells
+    std::array<char, 256> spelling{};  // the first legend character of each code, 0 for none
+
+    // How the source writes a tile code: its legend character, so that a
+    // message speaks of what the author typed.
+    std::string written(int code) const {
+        const char c = spelling[static_cast<std::size_t>(code & 0xFF)];
+        return c ? std::string(1, c) : "(tile " + std::to_string(code) + ", not in the legend)";
+    }
 };
 
+void spellCodes(const Legend& legend, Translated& out) {
+    for (int c = 127; c-- > 33;) {
+        const int code = legend.codes[static_cast<std::size_t>(c)];
+        if (code >= 0) out.spelling[static_cast<std::size_t>(code)] = static_cast<char>(c);
+    }
+}
+
 void translate(const std::vector<Band>& bands, const Legend& legend, const Reporter& report, Translated& out) {
+    spellCodes(legend, out);
     for (const Band& band : bands) {
         const int width = static_cast<int>(band.rows.front().text.size());
         for (int x = 0; x < width; ++x) {
@@ -172,7 +194,7 @@ void translate(const std::vector<Band>& bands, const Legend& legend, const Repor
                 } else {
                     out.map.cells.push_back(static_cast<std::uint8_t>(code));
                 }
-                out.origin.push_back({line.number, x + 1});
+                out.origin.push_back({line.number, x + 1, c});
             }
         }
         out.map.columns += width;
@@ -186,6 +208,9 @@ struct MapChecker {
     const Reporter& report;
 
     int code(int column, int row) const { return t.map.at(column, row); }
+    std::string typed(int column, int row) const {
+        return std::string(1, t.origin[static_cast<std::size_t>(column) * rowsPerBand + row].character);
+    }
     void fault(int column, int row, const std::string& message) const {
         const CellOrigin& o = t.origin[static_cast<std::size_t>(column) * rowsPerBand + row];
         report.at(o.line, o.column, message);
@@ -198,16 +223,20 @@ struct MapChecker {
         for (int row = 0; row < rowsPerBand; ++row) {
             for (int c = 0; c < t.map.columns; ++c) {
                 if (code(c, row) == waveLeft && (c + 1 >= t.map.columns || code(c + 1, row) != waveRight))
-                    fault(c, row, "water surface 160 must be followed by 161 on its right");
+                    fault(c, row, "water surface " + t.written(waveLeft) + " must be followed by " +
+                                      t.written(waveRight) + " on its right");
                 if (code(c, row) == waveRight && (c == 0 || code(c - 1, row) != waveLeft))
-                    fault(c, row, "water surface 161 must follow a 160 on its left");
+                    fault(c, row, "water surface " + t.written(waveRight) + " must follow a " +
+                                      t.written(waveLeft) + " on its left");
             }
         }
     }
 
-    // The door is four cells: 27 28 over 47 48.
+    // The door is four cells: ( ) over { } in the default legend.
     void doorBlocks() const {
         using namespace kw::tile;
+        const std::string shape = t.written(doorOpenTL) + " " + t.written(doorOpenTR) + " over " +
+                                  t.written(doorOpenBL) + " " + t.written(doorOpenBR);
         std::vector<bool> covered(t.map.cells.size(), false);
         const auto index = [](int c, int r) { return static_cast<std::size_t>(c) * rowsPerBand + r; };
         for (int c = 0; c < t.map.columns; ++c) {
@@ -215,7 +244,8 @@ struct MapChecker {
                 if (code(c, row) != doorOpenTL) continue;
                 if (c + 1 >= t.map.columns || row + 1 >= rowsPerBand || code(c + 1, row) != doorOpenTR ||
                     code(c, row + 1) != doorOpenBL || code(c + 1, row + 1) != doorOpenBR) {
-                    fault(c, row, "a door is written 27 28 over 47 48; this 27 lacks its other three cells");
+                    fault(c, row, "a door is written " + shape + "; this " + typed(c, row) +
+                                      " lacks its other three cells");
                     continue;
                 }
                 covered[index(c, row)] = covered[index(c + 1, row)] = true;
@@ -226,7 +256,7 @@ struct MapChecker {
             for (int row = 0; row < rowsPerBand; ++row) {
                 const int k = code(c, row);
                 if ((k == doorOpenTR || k == doorOpenBL || k == doorOpenBR) && !covered[index(c, row)])
-                    fault(c, row, "door cell " + std::to_string(k) + " is not part of a 27 28 / 47 48 door");
+                    fault(c, row, "door cell " + typed(c, row) + " is not part of a door written " + shape);
             }
     }
 
@@ -307,7 +337,33 @@ bool compileLevel(const std::string& text, const std::string& fileName, const Le
     check.itemsOutOfWater();
     if (errors.size() != errorsBefore) return false;
     map = std::move(t.map);
+    map.places.clear();
+    map.places.reserve(t.origin.size());
+    for (const CellOrigin& o : t.origin) map.places.push_back({o.line, o.column});
     return true;
+}
+
+const Legend& defaultLegend() {
+    static const Legend legend = [] {
+        Legend l;
+        std::vector<std::string> errors;
+        readLegendFile(defaultLegendText, "legend.txt", l, errors);
+        return l;
+    }();
+    return legend;
+}
+
+char defaultSpelling(int code) {
+    static const std::array<char, 256> spelling = [] {
+        std::array<char, 256> table{};
+        const Legend& legend = defaultLegend();
+        for (int c = 127; c-- > 33;) {
+            const int k = legend.codes[static_cast<std::size_t>(c)];
+            if (k >= 0) table[static_cast<std::size_t>(k)] = static_cast<char>(c);
+        }
+        return table;
+    }();
+    return code >= 0 && code < 256 ? spelling[static_cast<std::size_t>(code)] : 0;
 }
 
 std::vector<std::uint8_t> encodeLevel(const LevelMap& map) {
