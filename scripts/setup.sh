@@ -13,8 +13,8 @@ packages=(
   libgtest-dev libclang-rt-14-dev
   # independent decoders of the game data: BMP, WAV, XM
   imagemagick sox xmp
-  # the end-to-end test: a real X display, key presses, screenshots
-  xvfb xdotool x11-utils
+  # the end-to-end tests: a real X display, key presses, screenshots, a window manager
+  xvfb xdotool x11-utils openbox
   # the measurements in bench/
   valgrind time
   # the desktop files, the man page and the Debian package: building and checking them
