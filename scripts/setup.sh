@@ -17,8 +17,8 @@ packages=(
   imagemagick sox xmp
   # the Tiled map editor, for the test that levels go through it unchanged
   tiled
-  # the end-to-end test: a real X display, key presses, screenshots
-  xvfb xdotool x11-utils
+  # the end-to-end tests: a real X display, key presses, screenshots, a window manager
+  xvfb xdotool x11-utils openbox
   # the measurements in bench/
   valgrind time
   # the desktop files, the man page and the Debian package: building and checking them

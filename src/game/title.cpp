@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "game/game.h"
 #include "gfx/gfx.h"
@@ -37,6 +38,9 @@ constexpr std::array<TextKey, 4> keyPrompts = {TXT_KEY_START, TXT_KEY_LEFT, TXT_
 constexpr std::array<TextKey, 2> buttonPrompts = {TXT_BUTTON_START, TXT_BUTTON_JUMP};
 const std::array<int*, 4> keyTargets = {&START_KEY, &LEFT_KEY, &RIGHT_KEY, &JUMP_KEY};
 const std::array<int*, 2> buttonTargets = {&START_BUTTON, &JUMP_BUTTON};
+// The bindings as they were when the running capture began.
+std::array<int, 4> keysBefore{};
+std::array<int, 2> buttonsBefore{};
 
 bool jumpIsUp() { return JUMP_KEY == UP_KEY; }
 bool isConfirm(int t) { return t == ctrlStart || t == ctrlFire || (t == ctrlJump && !jumpIsUp()); }
@@ -154,14 +158,14 @@ void resetToDefault() {
 void chooseRow() {
     switch (cfgIndex) {
         case optKeys:
-            for (int* key : keyTargets) *key = -1;
+            for (size_t i = 0; i < keyTargets.size(); ++i) keysBefore[i] = std::exchange(*keyTargets[i], -1);
             cfgStatus = 1;
             cfgStep = 0;
             cfgCount = repeatDelay;
             break;
         case optPad:
             if (joystick) {
-                for (int* button : buttonTargets) *button = -1;
+                for (size_t i = 0; i < buttonTargets.size(); ++i) buttonsBefore[i] = std::exchange(*buttonTargets[i], -1);
                 cfgStatus = 1;
             }
             cfgStep = 0;
@@ -306,7 +310,24 @@ void captureStep() {
         return;
     }
     if (lastJButton == -1 && lastKeySym == 0) return;
-    if (cfgIndex == optKeys) configKey(*keyTargets[static_cast<size_t>(cfgStep & 3)]);
+    const bool keys = cfgIndex == optKeys;
+    // A key during a pad capture, or a pad button during a key capture,
+    // leaves the capture with the bindings as they were: a handheld has no
+    // keyboard to finish a key capture with, and a desktop's joystick may
+    // be no pad at all.
+    if (keys ? lastJButton != -1 : lastKeySym != 0) {
+        if (keys) {
+            for (size_t i = 0; i < keyTargets.size(); ++i) *keyTargets[i] = keysBefore[i];
+        } else {
+            for (size_t i = 0; i < buttonTargets.size(); ++i) *buttonTargets[i] = buttonsBefore[i];
+        }
+        cfgStatus = 0;
+        cfgStep = 0;
+        cfgCount = repeatDelay;
+        waitKeyUp();
+        return;
+    }
+    if (keys) configKey(*keyTargets[static_cast<size_t>(cfgStep & 3)]);
     else configButton(*buttonTargets[static_cast<size_t>(cfgStep & 1)]);
 }
 

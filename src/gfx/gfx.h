@@ -1,8 +1,9 @@
 // gfx.h - video mode, presentation, images, tiles and fonts.
 //
 // Every frame is composed in the 320 x 240 work surface `screen`. In window
-// mode it is the visible surface itself; in full-screen mode it is doubled
-// into the 640 x 480 display surface `fscreen`. Every other surface of the
+// mode it is the visible surface itself; in full-screen mode it is enlarged
+// by a whole number into the display surface `fscreen`, which is as large as
+// the display (doubled on a 640 x 480 panel). Every other surface of the
 // program is converted to the work surface's format when it is loaded, so
 // the whole program runs in one pixel format (16 or 24 bits per pixel).
 // Magenta (255, 0, 255) is the transparent colour of all artwork.
@@ -21,14 +22,28 @@ extern SDL_Surface* screen;   // the work surface
 extern SDL_Surface* fscreen;  // the full-screen display surface, or null in a window
 extern int fs;                // 1 asks for full screen
 extern int bpp;               // 16 or 24 bits per pixel
-extern int full_width, full_height;
+extern int full_width, full_height;  // the display surface's size in full screen
 extern Uint32 BLACK, RED, DRED, BLUE, DBLUE;
+// The full-screen size when SDL does not know the display's.
+constexpr int fallbackDisplayWidth = 640, fallbackDisplayHeight = 480;
+
+// Where the work surface stands on a display surface: enlarged `factor`
+// times (the largest whole number that fits, at least 1), its top-left
+// corner at (left, top), centred.
+struct Placement {
+    int factor, left, top;
+};
+Placement placeOnDisplay(int displayWidth, int displayHeight);
 
 SDL_Surface* gfxSetVideoMode();  // the work surface, or null when SDL fails
 void mapColours();               // maps the named colours on the work surface's format
 void flipScreen();               // presents the work surface
-void zoom2();                    // doubles screen into fscreen
-void zoom2_320(SDL_Surface* source, SDL_Surface* destination);
+// Enlarges source (16 or 24 bits per pixel) into destination, of the same
+// format, as placeOnDisplay places it; the rest of destination is untouched.
+void zoom(SDL_Surface* source, SDL_Surface* destination);
+// A display position in full screen to work-surface pixels; a position on
+// the black border goes to the nearest edge. Unchanged in a window.
+void displayToWork(int& x, int& y);
 void gfxShutdown();
 
 // ---- the fatal-error exit (debug.cpp) ---------------------------------------

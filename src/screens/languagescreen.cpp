@@ -49,6 +49,7 @@ int languageUpdate() {
     }
     switch (lastKeyTyped) {
     case ctrlStart:
+    case ctrlFire:  // confirms as on the title menu: a pad's B
         return 1;
     case ctrlLeft:
         lang_id = lang_id == 0 ? 3 : lang_id - 1;
@@ -57,7 +58,7 @@ int languageUpdate() {
         lang_id = lang_id == 3 ? 0 : lang_id + 1;
         return 0;
     case ctrlJump:
-        if (JUMP_KEY != UP_KEY) return 0;
+        if (JUMP_KEY != UP_KEY) return 1;  // confirms as on the title menu: a pad's A
         [[fallthrough]];
     case ctrlUp:
     case ctrlDown:

@@ -437,8 +437,10 @@ bool nextEvent(SDL_Event* event) {
     } else {
         if (!SDL_PollEvent(event)) return false;
         if (event->type == SDL_MOUSEBUTTONDOWN && fscreen) {  // work-surface coordinates
-            event->button.x = static_cast<Uint16>(event->button.x / 2);
-            event->button.y = static_cast<Uint16>(event->button.y / 2);
+            int x = event->button.x, y = event->button.y;
+            displayToWork(x, y);
+            event->button.x = static_cast<Uint16>(x);
+            event->button.y = static_cast<Uint16>(y);
         }
         translatePadEvent(*event);
     }

@@ -1,4 +1,4 @@
-// gfx_test.cpp - colour keys, the pixel doubler, and where text and numbers land.
+// gfx_test.cpp - colour keys, the full-screen enlargement, and where text and numbers land.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -64,21 +64,42 @@ TEST_F(Gfx, ColourKeysAt16And24Bits) {
     for (SDL_Surface* s : {opaque16, keyed16, opaque24, paletted}) SDL_FreeSurface(s);
 }
 
-TEST_F(Gfx, ThePixelDoublerMatchesANearestNeighbourReference) {
-    for (int bits : {16, 24}) {
-        SDL_Surface* src = surface(320, 240, bits);
-        SDL_Surface* dst = surface(640, 480, bits);
-        for (int y = 0; y < 240; ++y)
-            for (int x = 0; x < 320; ++x)
-                setPixel(src, x, y, SDL_MapRGB(src->format, static_cast<Uint8>(x * 7 + y), static_cast<Uint8>(y * 3), static_cast<Uint8>(x ^ y)));
-        zoom2_320(src, dst);
-        int wrong = 0;
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) wrong += pixel(dst, x, y) != pixel(src, x / 2, y / 2);
-        EXPECT_EQ(wrong, 0) << bits << " bits";
-        SDL_FreeSurface(src);
-        SDL_FreeSurface(dst);
+// Full screen on the panels of handhelds and desktops: the largest whole
+// enlargement that fits, centred; every display pixel inside the picture is
+// its work-surface pixel, every one outside keeps what the border had.
+TEST_F(Gfx, FullScreenEnlargesByTheLargestWholeNumberCentred) {
+    struct Case {
+        int w, h, factor, left, top;
+    };
+    const Case cases[] = {{320, 240, 1, 0, 0},  {640, 480, 2, 0, 0},     {720, 720, 2, 40, 120}, {960, 720, 3, 0, 0},
+                          {1280, 720, 3, 160, 0}, {1920, 1080, 4, 320, 60}, {800, 600, 2, 80, 60},  {639, 479, 1, 159, 119}};
+    for (const Case& c : cases) {
+        const Placement p = placeOnDisplay(c.w, c.h);
+        EXPECT_EQ(p.factor, c.factor) << c.w << " x " << c.h;
+        EXPECT_EQ(p.left, c.left) << c.w << " x " << c.h;
+        EXPECT_EQ(p.top, c.top) << c.w << " x " << c.h;
     }
+    const Uint32 border = 0x5A5A;
+    for (int bits : {16, 24})
+        for (const Case& c : {cases[1], cases[2], cases[4], cases[5]}) {
+            SDL_Surface* src = surface(320, 240, bits);
+            SDL_Surface* dst = surface(c.w, c.h, bits);
+            SDL_FillRect(dst, nullptr, border);
+            for (int y = 0; y < 240; ++y)
+                for (int x = 0; x < 320; ++x)
+                    setPixel(src, x, y, SDL_MapRGB(src->format, static_cast<Uint8>(x * 7 + y), static_cast<Uint8>(y * 3), static_cast<Uint8>(x ^ y)));
+            zoom(src, dst);
+            int wrong = 0;
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) {
+                    const int sx = x - c.left, sy = y - c.top;
+                    const bool inside = sx >= 0 && sy >= 0 && sx < 320 * c.factor && sy < 240 * c.factor;
+                    wrong += pixel(dst, x, y) != (inside ? pixel(src, sx / c.factor, sy / c.factor) : border);
+                }
+            EXPECT_EQ(wrong, 0) << bits << " bits on " << c.w << " x " << c.h;
+            SDL_FreeSurface(src);
+            SDL_FreeSurface(dst);
+        }
 }
 
 // darken gives the pixels of SDL's half-transparent black blit, for every

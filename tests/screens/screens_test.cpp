@@ -45,7 +45,7 @@ TEST_F(Language, AClickSelectsASecondClickOnTheSameFlagChooses) {
     EXPECT_EQ(lang_id, 2);
 }
 
-TEST_F(Language, KeysMoveTheCursorAndStartChooses) {
+TEST_F(Language, KeysMoveTheCursorAndStartJumpOrFireChooses) {
     EXPECT_EQ(release(ctrlLeft), 0);
     EXPECT_EQ(lang_id, 3) << "LEFT on English wraps to Spanish";
     EXPECT_EQ(release(ctrlRight), 0);
@@ -55,10 +55,12 @@ TEST_F(Language, KeysMoveTheCursorAndStartChooses) {
     EXPECT_EQ(lang_id, 3);
     EXPECT_EQ(release(ctrlUp), 0);
     EXPECT_EQ(lang_id, 1) << "UP and DOWN both switch rows";
-    EXPECT_EQ(release(ctrlJump), 0);
-    EXPECT_EQ(lang_id, 1) << "JUMP is ignored while it has a key of its own";
+    EXPECT_EQ(release(ctrlSelect), 0);
+    EXPECT_NE(release(ctrlJump), 0) << "JUMP with a key of its own chooses, as on the title menu";
+    EXPECT_NE(release(ctrlFire), 0);
+    EXPECT_EQ(lang_id, 1);
     JUMP_KEY = UP_KEY;
-    EXPECT_EQ(release(ctrlJump), 0);
+    EXPECT_EQ(release(ctrlJump), 0) << "JUMP on the up key is a direction";
     EXPECT_EQ(lang_id, 3);
     EXPECT_NE(release(ctrlStart), 0);
     EXPECT_EQ(lang_id, 3);

@@ -75,20 +75,34 @@ TEST_F(Input, AKeyBoundToUpAndJumpSetsBothAndReleasesJump) {
     EXPECT_FALSE(isSpace()) << "JUMP on the up key is a direction, not a confirm";
 }
 
-TEST_F(Input, ClicksAreHalvedInFullScreen) {
-    SDL_Surface* display = SDL_CreateRGBSurface(0, 640, 480, 16, 0, 0, 0, 0);
-    fscreen = display;
-    SDL_Event click{};
-    click.type = SDL_MOUSEBUTTONDOWN;
-    click.button.button = 1;
-    click.button.x = 300;
-    click.button.y = 200;
-    poll({click});
-    fscreen = nullptr;
-    SDL_FreeSurface(display);
-    EXPECT_EQ(lastMouse, 2);
-    EXPECT_EQ(lastmx, 150);
-    EXPECT_EQ(lastmy, 100);
+// A click in full screen is reported in work-surface pixels, whatever the
+// enlargement and the borders around the picture.
+TEST_F(Input, FullScreenClicksAreInWorkSurfacePixels) {
+    struct Case {
+        int w, h, x, y, workX, workY;
+    };
+    const Case cases[] = {
+        {640, 480, 300, 200, 150, 100},   // doubled, no border
+        {1280, 720, 611, 302, 150, 100},  // three times, 160 pixels of border left and right
+        {720, 720, 341, 321, 150, 100},   // doubled, 40 left and right, 120 above and below
+        {1280, 720, 20, 5, 0, 1},         // on the left border: the picture's nearest edge
+        {1280, 720, 1275, 719, 319, 239},
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* display = SDL_CreateRGBSurface(0, c.w, c.h, 16, 0, 0, 0, 0);
+        fscreen = display;
+        SDL_Event click{};
+        click.type = SDL_MOUSEBUTTONDOWN;
+        click.button.button = 1;
+        click.button.x = static_cast<Uint16>(c.x);
+        click.button.y = static_cast<Uint16>(c.y);
+        poll({click});
+        fscreen = nullptr;
+        SDL_FreeSurface(display);
+        EXPECT_EQ(lastMouse, 2);
+        EXPECT_EQ(lastmx, c.workX) << c.w << " x " << c.h << " at " << c.x << ", " << c.y;
+        EXPECT_EQ(lastmy, c.workY) << c.w << " x " << c.h << " at " << c.x << ", " << c.y;
+    }
 }
 
 TEST_F(Input, CheckMouseLinePicksRowsAndConsumesTheClick) {

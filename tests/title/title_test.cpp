@@ -227,6 +227,29 @@ TEST_F(Title, AKeyCaptureRefusesDuplicatesAndMayPutJumpOnUp) {
     EXPECT_EQ(workflow, menuNewGame);
 }
 
+// A handheld has no keyboard to finish a key capture with: a pad button
+// leaves it, the keys bound as before.
+TEST_F(Title, APadButtonLeavesAKeyCaptureWithTheKeysAsTheyWere) {
+    openOptions();
+    cfgIndex = optKeys;
+    frame(ctrlStart);
+    for (int f = 0; f < 10; ++f) frame(0);
+    lastKeySym = SDLK_a;
+    frame(0);
+    ASSERT_EQ(START_KEY, SDLK_a);
+    ASSERT_EQ(cfgStatus, 1);
+    lastJButton = 0;
+    frame(0);
+    EXPECT_EQ(cfgStatus, 0);
+    EXPECT_EQ(START_KEY, keys[0]);
+    EXPECT_EQ(LEFT_KEY, keys[1]);
+    EXPECT_EQ(RIGHT_KEY, keys[2]);
+    EXPECT_EQ(JUMP_KEY, keys[3]);
+    EXPECT_EQ(workflow, pageOptions);
+    frame(ctrlDown, ctrlDown);
+    EXPECT_EQ(cfgIndex, optKeys) << "the options page waits its repeat delay before it acts again";
+}
+
 TEST_F(Title, TheConfigurationIsWrittenOnlyAfterAChange) {
     openOptions();
     cfgIndex = optBack;
