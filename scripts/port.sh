@@ -4,8 +4,8 @@
 # README.md, a screenshot, the game for aarch64 and armhf (kwimp.aarch64,
 # kwimp.armhf), its data (data/, mapsen/), the libraries handheld firmwares
 # may lack for each architecture (libs.aarch64/, libs.armhf/: sdl12-compat's
-# SDL 1.2, SDL_mixer 1.2 and every library they need that is not part of a
-# firmware's base, from Debian's arm packages) and their licences.
+# SDL 1.2, SDL_mixer 1.2, tinyxml2 and every library they need that is not
+# part of a firmware's base, from Debian's arm packages) and their licences.
 # Builds what is missing first (scripts/build.sh release, aarch64, armhf).
 # usage: scripts/port.sh
 set -euo pipefail
@@ -34,9 +34,10 @@ for kind in aarch64 armhf; do
   "$triple-strip" -o "$port/kwimp.$kind" "build-$kind/game/kwimp"
   libs=$port/libs.$kind
   mkdir "$libs"
-  # The libraries the game needs, followed through their own needs, found in
-  # the sysroot's library folders.
-  todo=(libSDL-1.2.so.0 libSDL_mixer-1.2.so.0 libudev.so.1)
+  # The libraries the game needs (and libudev, which SDL2 opens at run time),
+  # followed through their own needs, found in the sysroot's library folders.
+  todo=(libudev.so.1)
+  while read -r needed; do todo+=("$needed"); done < <("$triple-readelf" -d "$port/kwimp.$kind" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
   while [ ${#todo[@]} -gt 0 ]; do
     name=${todo[0]}
     todo=("${todo[@]:1}")
