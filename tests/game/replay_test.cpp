@@ -50,9 +50,9 @@ TEST_F(Replay, AChangedRunIsCaughtAtItsFirstDifferentFrameByEitherKindOfReplay) 
 }
 
 constexpr const char* titleStart = "level 0 k 0 ";
-constexpr const char* level1Start = "level 1 k 0 x 16 y 144 dy 0 alive 1 dying 0 stars 97 ";
+constexpr const char* level1Start = "level 1 k 0 x 16 y 144 dy 0 alive 1 dying 0 stars 95 ";
 
-// Title, NEW GAME, the story screen, level 1 through its door with all 97
+// Title, NEW GAME, the story screen, level 1 through its door with all 95
 // items, the bonuses (69 for 4195 frames of time left, which crosses 100
 // points and earns a life, then 7 for the lives), the save, and CONTINUE
 // starting level 2.
@@ -64,7 +64,7 @@ TEST_F(Replay, ANewGameThroughLevelOneIsSavedAndContinuesOnLevelTwo) {
         expectInSync();
         const std::string level2 = "level 2 k 0 x 16 y 144 dy 0 alive 1 dying 0 stars 85 ";
         expectMilestones({titleStart, "screen story level 1 score 0", std::string(level1Start) + "lives 6 score 0 ",
-                          "screen level-end level 1 score 97", level2 + "lives 7 score 173 ", titleStart,
+                          "screen level-end level 1 score 95", level2 + "lives 7 score 171 ", titleStart,
                           level2 + "lives 6 score 0 ", titleStart});
         int savedLevels = -1;
         inFolder([&] { savedLevels = kw::loadGame(); });
