@@ -116,8 +116,9 @@ void drawTitleOverlay(int k) {
 //   earth below it;
 // - a cell of air, decoration, spikes, an item or a monster's start inside a
 //   back wall (wall on both sides of it or of its row of like cells, or above
-//   and below, or wall on one side and solid ground on the other) shows the
-//   wall behind it instead of a hole into the sky, and
+//   and below, or wall on one side and solid ground on the other, or a hole
+//   in a floor or wall beside the room's wall) shows the wall behind it
+//   instead of a hole into the sky, and
 //   so does the air above the waves of a pool under a back wall;
 // - spikes, an item or decoration under water (water on both sides of it or
 //   of its row of like cells, or above and below) show the water behind
@@ -205,9 +206,17 @@ int wallBetween(int one, int other) {
 // sides of it (or of its row of like cells), or above and below it, where
 // the solid ground of the room may stand for the wall on one side.
 int wallBehind(int column, int row, int code) {
-    const int across = wallBetween(beyondRun(column, row, -1, 0, code), beyondRun(column, row, 1, 0, code));
+    const int left = beyondRun(column, row, -1, 0, code), right = beyondRun(column, row, 1, 0, code);
+    const int above = beyondRun(column, row, 0, -1, code), below = beyondRun(column, row, 0, 1, code);
+    const int across = wallBetween(left, right);
     if (across != tile::empty) return across;
-    return wallBetween(beyondRun(column, row, 0, -1, code), beyondRun(column, row, 0, 1, code));
+    const int upDown = wallBetween(above, below);
+    if (upDown != tile::empty) return upDown;
+    // A hole in a floor or a wall (a block broken away, a floor crumbled):
+    // the back wall of the room it opens into.
+    if (isSolidCode(left) && isSolidCode(right)) return isBackWall(above) ? above : isBackWall(below) ? below : tile::empty;
+    if (isSolidCode(above) && isSolidCode(below)) return isBackWall(left) ? left : isBackWall(right) ? right : tile::empty;
+    return tile::empty;
 }
 
 // The water a cell under water stands in (0 for none), found as the back

@@ -145,6 +145,7 @@ TEST_F(Playfield, CellsJoinTheirNeighboursWithoutChangingTheMap) {
     m.set(10, 3, 30).set(10, 4, 85);                                                // a mushroom over water, sky above
     m.set(12, 0, 95).set(14, 0, 63).set(15, 0, 63).set(17, 0, 63);                 // corners of a room
     m.set(19, 1, 99).set(19, 3, 63);                                                 // a floor under a wall
+    m.set(14, 3, 95).set(13, 4, 63).set(15, 4, 63);                                  // a hole in a room's floor
     ASSERT_TRUE(m.install());
     for (size_t i = 0; i < kw::wblocks.size(); ++i) kw::wblocks[i] = square(16, tileColour(240 + static_cast<int>(i)));
     const Uint32 waveLeft = tileColour(240), waveRight = tileColour(241);
@@ -169,6 +170,7 @@ TEST_F(Playfield, CellsJoinTheirNeighboursWithoutChangingTheMap) {
         {13, 0, tileColour(95), "empty between a back wall and stone"},
         {16, 0, kw::BLACK, "empty between stone and stone: no wall to show"},
         {19, 2, tileColour(99), "empty between a back wall above and a floor below"},
+        {14, 4, tileColour(95), "a hole in a floor under a room: the room's wall"},
     };
     SDL_FillRect(screen, nullptr, kw::BLACK);
     kw::drawTiles(0);
