@@ -22,8 +22,15 @@ for set in classic deluxe; do
 done
 
 encodings=(csv base64 zlib)
-n=0
+n=0 found=0
+declare -A seen
 for bin in "$build"/assets/levels/*/*.bin "$build/game/mapsen/test.bin"; do
+  found=$((found + 1))
+  # A language archive holds the same level as the others unless it has its
+  # own source: each distinct level file goes through Tiled once.
+  sum=$(md5sum <"$bin" | cut -d' ' -f1)
+  [ -z "${seen[$sum]:-}" ] || continue
+  seen[$sum]=1
   name=$(basename "$(dirname "$bin")")-$(basename "$bin" .bin)
   encoding=${encodings[$((n % 3))]}
   n=$((n + 1))
@@ -36,5 +43,5 @@ for bin in "$build"/assets/levels/*/*.bin "$build/game/mapsen/test.bin"; do
     fail "$name: mklevel refused the map Tiled saved ($encoding)"
   cmp -s "$bin" "$work/$name-tiled.bin" || fail "$name: not the same level after Tiled ($encoding)"
 done
-[ $n -ge 68 ] || fail "only $n levels found in $build/assets/levels"
-echo "ok: $n levels through Tiled"
+[ $found -ge 68 ] || fail "only $found level files found in $build/assets/levels"
+echo "ok: $n distinct levels of $found level files through Tiled"
